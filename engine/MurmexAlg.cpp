@@ -1,44 +1,686 @@
 #include "engine/MurmexAlg.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "engine/FirTables.h"
 #include "engine/SingleSpringAlg.h"
 
-MurmexAlg::MurmexAlg() {}
-MurmexAlg::~MurmexAlg() {}
-void MurmexAlg::setSampleRate(float) {}
-void MurmexAlg::resume() {}
-void MurmexAlg::suspend() {}
-void MurmexAlg::clear() {}
-void MurmexAlg::setFeed(int) {}
-void MurmexAlg::setSpringType(int) {}
-void MurmexAlg::setMix(float) {}
-void MurmexAlg::setOut(float) {}
-void MurmexAlg::setSpread(float) {}
-void MurmexAlg::setPan(float) {}
-void MurmexAlg::setPanBal(int) {}
-void MurmexAlg::setMonoStereo(int) {}
-void MurmexAlg::setTrimLevel(float) {}
-void MurmexAlg::setHPF(float) {}
-void MurmexAlg::setPresence(float) {}
-void MurmexAlg::setDamp(float) {}
-void MurmexAlg::setDecay(float) {}
-void MurmexAlg::setDiffusion(float) {}
-void MurmexAlg::setLowDamp(float) {}
-void MurmexAlg::setToneBalance(float) {}
-float MurmexAlg::getDryLevel() { return 0.0f; }
-float MurmexAlg::getWetLevel() { return 0.0f; }
-int MurmexAlg::getLatency() { return 0; }
-float MurmexAlg::getInputMeter() { return 0.0f; }
-float MurmexAlg::getLeftMeter() { return 0.0f; }
-float MurmexAlg::getRightMeter() { return 0.0f; }
+namespace {
 
-static void passThrough(float** inputs, float** outputs, int n) {
-    if (n <= 0) return;
-    for (int c = 0; c < 2; ++c) {
-        float* in = inputs[c] ? inputs[c] : inputs[0];
-        float* out = outputs[c] ? outputs[c] : outputs[0];
-        for (int i = 0; i < n; ++i) out[i] = in[i];
+constexpr double kTwoPi = 6.283185307179586;
+
+struct SpringSpec {
+    float time;   // ms
+    float dwell;
+};
+constexpr SpringSpec kSprings[6] = {
+    {39.1f, 1.0f}, {34.17f, 0.9f}, {29.83f, 0.8f}, {38.5f, 1.0f}, {34.67f, 0.9f}, {30.0f, 0.8f},
+};
+constexpr float kDesignRate = 0.25f * 44100.0f;
+constexpr float kSpringRatio = 4.0f;
+constexpr float kRefTime = 29.0f;
+
+template <class T, std::size_t N>
+void zero(T (&a)[N]) {
+    std::memset(a, 0, sizeof a);
+}
+
+template <std::size_t N, std::size_t M>
+void copyTable(float (&dst)[M], const std::array<double, N>& src) {
+    static_assert(N <= M);
+    for (std::size_t i = 0; i < N; ++i) dst[i] = static_cast<float>(src[i]);
+}
+
+// Inner rate for an engine sample rate (already clamped to 44100..192000).
+float innerRateFor(float engineRate) {
+    if (engineRate > 160000.0f) return engineRate / 16.0f;
+    if (engineRate > 80000.0f) return engineRate / 8.0f;
+    return engineRate / 4.0f;
+}
+
+// One-pole high-pass coefficient at the base rate.
+float hpfCoefFor(float hz, float baseRate) {
+    return static_cast<float>(1.0 - std::pow(0.005, 1.4142 * static_cast<double>(hz) / static_cast<double>(baseRate)));
+}
+
+// Smoothed value one base sample closer to its target. A value that went
+// non-finite (a non-finite target once) starts again from the target.
+inline void smoothTowards(float& value, float target, float k) {
+    value = denormalGuard(value + (target - value) * k);
+    if (!isFiniteSample(value)) value = target;
+}
+
+// Peak meter: the larger magnitude if it exceeds 0.99 of the previous reading
+// (compared in double), else the reading decays by 0.99. Non-finite samples do not
+// register, so the meter never sticks.
+inline float meterStep(float previous, float a, float b) {
+    float ma = std::fabs(a);
+    float mb = std::fabs(b);
+    if (!isFiniteSample(ma)) ma = 0.0f;
+    if (!isFiniteSample(mb)) mb = 0.0f;
+    const float m = ma < mb ? mb : ma;
+    const double decayed = 0.99 * static_cast<double>(previous);
+    return static_cast<double>(m) > decayed ? m : static_cast<float>(decayed);
+}
+
+// One-pole high-pass; a state that went non-finite starts again from 0.
+inline float highPass(float x, float& state, float coef) {
+    state = denormalGuard(state + (x - state) * coef);
+    if (!isFiniteSample(state)) state = 0.0f;
+    return x - state;
+}
+
+struct PresenceCoefs {
+    float b0, b1, b2, a1, a2;
+};
+
+// Presence peaking filter, direct form I, memories {x1, x2, y1, y2}. A non-finite
+// output clears the memories: the sample passes, the filter does not keep it.
+inline float presenceFilter(float x, float* m, const PresenceCoefs& c) {
+    const float y = denormalGuard(c.b0 * x + c.b1 * m[0] + c.b2 * m[1] - c.a1 * m[2] - c.a2 * m[3]);
+    if (!isFiniteSample(y)) {
+        m[0] = m[1] = m[2] = m[3] = 0.0f;
+        return y;
+    }
+    m[1] = m[0];
+    m[0] = x;
+    m[3] = m[2];
+    m[2] = y;
+    return y;
+}
+
+// Decimator input: a non-finite conditioned sample enters the reverb as silence.
+inline float reverbInput(float x) { return isFiniteSample(x) ? x : 0.0f; }
+
+inline float fir(const float* taps, const float* ring, int n) {
+    float acc = 0.0f;
+    for (int k = 0; k < n; ++k) acc += taps[k] * ring[k];
+    return acc;
+}
+
+// FIR over a small ring addressed by mask, newest entry at index.
+inline float firMasked(const float* taps, const float* ring, int index, int mask) {
+    float acc = 0.0f;
+    for (int k = 0; k <= mask; ++k) acc += taps[k] * ring[(index + k) & mask];
+    return acc;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+MurmexAlg::MurmexAlg() {
+    // Scalars: the member initialisers hold the values of a new engine.
+    for (int i = 0; i < 6; ++i)
+        springs[i] = new SingleSpringAlg(kDesignRate, kSpringRatio, kSprings[i].time, kRefTime, kSprings[i].dwell);
+
+    copyTable(decTaps, filter_taps_veryHeavy);
+    copyTable(interpTaps, filter_taps_veryHeavy);
+    copyTable(halfbandTaps, filter_taps80);
+    copyTable(taps160, filter_taps160);
+    decIndex = 255;
+    outIndex = 63;
+    preIndex = 255;
+    postIndex = 255;
+    phaseCounter = 0;
+
+    setPresence(0.5f);
+    setDamp(0.5f);
+    setLowDamp(0.5f);
+    setToneBalance(0.5f);
+    // 10 Hz until the first setHPF or setSampleRate, although hpfFreq reads 20.
+    hpfCoef = hpfCoefFor(10.0f, baseRate());
+    clear();
+    setDecay(0.5f);
+    setDamp(0.1f);
+    setToneBalance(0.0f);
+    wetTarget = 1.0f;
+    dryTarget = 0.5f;
+    spreadTarget = 1.0f;
+    hpfFreq = 20.0f;
+
+    suspend();
+    resume();
+    suspend();
+}
+
+MurmexAlg::~MurmexAlg() {
+    for (SingleSpringAlg*& s : springs) {
+        delete s;
+        s = nullptr;
     }
 }
-void MurmexAlg::processFastReplacing(float** i, float** o, int n, int) { passThrough(i, o, n); }
-void MurmexAlg::processFastReplacingMono(float** i, float** o, int n, int) { passThrough(i, o, n); }
-void MurmexAlg::processFastReplacingLowCPU(float** i, float** o, int n, int) { passThrough(i, o, n); }
-void MurmexAlg::processFastReplacingMonoLowCPU(float** i, float** o, int n, int) { passThrough(i, o, n); }
+
+float MurmexAlg::baseRate() const { return 4.0f * innerRateFor(sampleRate); }
+
+// ---------------------------------------------------------------- lifecycle
+
+void MurmexAlg::setSampleRate(float rate) {
+    float engineRate = rate;
+    if (rate > 192000.0f) engineRate = 192000.0f;
+    else if (!(rate >= 44100.0f)) engineRate = 44100.0f;  // NaN included
+    sampleRate = engineRate;
+    const float inner = innerRateFor(engineRate);
+
+    setPresence(presence);
+    // The base rate of the new rate (4 x the inner rate), as the presence design uses.
+    hpfCoef = hpfCoefFor(hpfFreq, 4.0f * inner);
+    zero(presenceStateL);
+    zero(presenceStateR);
+    for (SingleSpringAlg* s : springs) s->setSampleRate(engineRate, inner);
+}
+
+void MurmexAlg::snapSmoothedValues() {
+    dryGain = dryTarget;
+    wetGain = wetTarget;
+    spread = spreadTarget;
+    pan = panTarget;
+}
+
+void MurmexAlg::resume() {
+    snapSmoothedValues();
+    fadeGain = 1.0f;
+    fadeState = 0;
+    currentType = targetType;
+    const float sr = sampleRate;
+    rateIndex = sr > 160000.0f ? 2 : sr > 80000.0f ? 1 : 0;
+    // A partial group belongs to the stream before the resume (and maybe another factor).
+    preFill = 0;
+    setDecay(decay);
+}
+
+void MurmexAlg::clear() {
+    dryMeter = 0.0f;
+    wetMeter = 0.0f;
+    zero(decRingL);
+    zero(decRingR);
+    zero(outRingL);
+    zero(outRingR);
+    hpfStateL = 0.0f;
+    hpfStateR = 0.0f;
+    zero(presenceStateL);
+    zero(presenceStateR);
+}
+
+// The pre and post rings outlive a suspend; a non-finite entry must not.
+void MurmexAlg::cleanKeptRings() {
+    for (float* ring : {preRingL, preRingR, postRingL, postRingR})
+        for (int i = 0; i < 512; ++i)
+            if (!isFiniteSample(ring[i])) ring[i] = 0.0f;
+}
+
+void MurmexAlg::suspend() {
+    clear();
+    snapSmoothedValues();
+    for (SingleSpringAlg* s : springs) s->clear();
+    cleanKeptRings();
+}
+
+// ---------------------------------------------------------------- setters
+
+void MurmexAlg::setFeed(int f) {
+    const int v = f < 0 ? 0 : f > 1 ? 1 : f;
+    feed = v;
+    feedGate = 1 - v;
+}
+
+// Only the request is stored; the audio thread compares it with the running
+// configuration at every inner frame and starts the fade itself, so no request can
+// be lost to a fade that ends at the same moment.
+void MurmexAlg::setSpringType(int t) { targetType = t; }
+
+void MurmexAlg::setMix(float g) { dryTarget = g; }
+void MurmexAlg::setOut(float g) { wetTarget = g; }
+void MurmexAlg::setSpread(float s) { spreadTarget = s; }
+void MurmexAlg::setPan(float p) { panTarget = p; }
+void MurmexAlg::setPanBal(int m) { panBal = m; }
+void MurmexAlg::setMonoStereo(int m) { monoStereo = m; }
+void MurmexAlg::setTrimLevel(float g) { trimLevel = g; }
+
+void MurmexAlg::setHPF(float hz) {
+    hpfFreq = hz;
+    hpfCoef = hpfCoefFor(hz, baseRate());
+}
+
+// Peaking equaliser, centre 1700 Hz, Q 0.31, boost 18 v dB, with a compensating gain.
+// Reading of the open precision: every intermediate in double except w0, which is
+// rounded to float so that its sine and cosine are taken in single precision; A is
+// kept in double; the five coefficients and the gain are rounded to float once.
+void MurmexAlg::setPresence(float v) {
+    presence = v;
+    const double B = baseRate();
+    const double G = 18.0 * static_cast<double>(v);
+    const float gain = static_cast<float>(std::pow(10.0, -0.0315 * G));
+    const double A = std::pow(10.0, 0.025 * G);
+    const float w0 = static_cast<float>(kTwoPi * 1700.0 / B);
+    const double sinW0 = std::sin(w0);  // float sine and cosine, widened
+    const double cosW0 = std::cos(w0);
+    const double Q = 0.31 * (1.0 - std::pow(1700.0 / (0.5001 * static_cast<double>(static_cast<float>(sampleRate))), 2.8));
+    const double alpha = sinW0 / (2.0 * Q);
+    const double a0 = 1.0 + alpha / A;
+    // Each coefficient on its own: a block may see some new and some old.
+    a1 = static_cast<float>(-2.0 * cosW0 / a0);
+    a2 = static_cast<float>((1.0 - alpha / A) / a0);
+    b0 = static_cast<float>((1.0 + alpha * A) / a0);
+    b1 = static_cast<float>(-2.0 * cosW0 / a0);
+    b2 = static_cast<float>((1.0 - alpha * A) / a0);
+    presenceGain = gain;
+}
+
+// f = 400 x 12.5^v Hz in double, handed to the springs as float.
+void MurmexAlg::setDamp(float v) {
+    const float f = static_cast<float>(400.0 * std::pow(12.5, static_cast<double>(v)));
+    for (SingleSpringAlg* s : springs) s->setHighDampFreq(f);
+}
+
+void MurmexAlg::setDecay(float v) {
+    decay = v;
+    for (SingleSpringAlg* s : springs) s->setDecay(v);
+}
+
+void MurmexAlg::setDiffusion(float v) {
+    for (SingleSpringAlg* s : springs) s->setSpringDiffusion(v);
+}
+
+// f = 70 x 40^v Hz in double, handed to the springs as float.
+void MurmexAlg::setLowDamp(float v) {
+    const float f = static_cast<float>(70.0 * std::pow(40.0, static_cast<double>(v)));
+    for (SingleSpringAlg* s : springs) s->setLowDampFreq(f);
+}
+
+void MurmexAlg::setToneBalance(float v) {
+    for (SingleSpringAlg* s : springs) s->setTone(v);
+}
+
+// ---------------------------------------------------------------- meters
+
+static float limitUnit(float v) {
+    if (v > 1.0f) v = 1.0f;
+    if (v < 0.0f) v = 0.0f;
+    return v;
+}
+
+float MurmexAlg::getDryLevel() { return limitUnit(dryMeter); }
+float MurmexAlg::getWetLevel() { return limitUnit(wetMeter); }
+int MurmexAlg::getLatency() { return 0; }
+float MurmexAlg::getInputMeter() { return inputMeter; }
+float MurmexAlg::getRightMeter() { return rightMeter; }
+
+float MurmexAlg::getLeftMeter() {
+    const float v = limitUnit(leftMeter);
+    leftMeter = v;
+    return v;
+}
+
+// ---------------------------------------------------------------- block processing
+
+void MurmexAlg::processFastReplacing(float** inputs, float** outputs, int sampleFrames, int) {
+    processBlock<false, &SingleSpringAlg::processFrame>(inputs, outputs, sampleFrames);
+}
+
+void MurmexAlg::processFastReplacingMono(float** inputs, float** outputs, int sampleFrames, int) {
+    processBlock<true, &SingleSpringAlg::processFrame>(inputs, outputs, sampleFrames);
+}
+
+void MurmexAlg::processFastReplacingLowCPU(float** inputs, float** outputs, int sampleFrames, int) {
+    processBlock<false, &SingleSpringAlg::processFrameLowCPU>(inputs, outputs, sampleFrames);
+}
+
+void MurmexAlg::processFastReplacingMonoLowCPU(float** inputs, float** outputs, int sampleFrames, int) {
+    processBlock<true, &SingleSpringAlg::processFrameLowCPU>(inputs, outputs, sampleFrames);
+}
+
+template <bool Mono, MurmexAlg::SpringStep FullStep>
+void MurmexAlg::processBlock(float** inputs, float** outputs, int sampleFrames) {
+    const float* inL = inputs[0];
+    const float* inR = inputs[1] ? inputs[1] : inputs[0];
+    float* outL = outputs[0];
+    float* outR = outputs[1] ? outputs[1] : outputs[0];
+
+    const float k = static_cast<float>(1.0 - std::pow(0.1091012, 5.0 / static_cast<double>(static_cast<float>(sampleRate))));
+    const float kf = static_cast<float>(1.0 - std::pow(0.1091012, 1.0 / 420.0));
+    if (panTarget > 0.9999f) pan = 1.0f;
+    const int factor = rateIndex == 1 ? 2 : rateIndex == 2 ? 4 : 1;
+    if (sampleFrames < 1) return;
+
+    // Sub-blocks of at most 64 frames. A group carried from the last call shortens
+    // the first one, so that every sub-block but the last of a call ends on a group.
+    int offset = 0;
+    while (offset < sampleFrames) {
+        int count = kSubBlock - preFill;
+        if (count > sampleFrames - offset) count = sampleFrames - offset;
+        processSubBlock<Mono, FullStep>(inL + offset, inR + offset, outL + offset, outR + offset, count, factor, k, kf);
+        offset += count;
+    }
+}
+
+template <bool Mono, MurmexAlg::SpringStep FullStep>
+void MurmexAlg::processSubBlock(const float* inL, const float* inR, float* outL, float* outR, int count,
+                                int factor, float k, float kf) {
+    const bool oneOutput = outL == outR;
+    const int carried = preFill;  // frames of the first group that an earlier call wrote
+
+    // A. Host rate to base rate. All input of the sub-block is read here, before any
+    // output is written.
+    int nBase;
+    if (factor == 1) {
+        for (int n = 0; n < count; ++n) {
+            if constexpr (Mono) {
+                baseInL[n] = baseInR[n] = denormalGuard((inL[n] + inR[n]) * 0.5f);
+            } else {
+                baseInL[n] = denormalGuard(inL[n]);
+                baseInR[n] = denormalGuard(inR[n]);
+            }
+        }
+        nBase = count;
+    } else {
+        nBase = reduceToBaseRate<Mono>(inL, inR, count, factor);
+    }
+
+    // B. Base-rate processing.
+    for (int i = 0; i < nBase; ++i) processBaseSample<Mono, FullStep>(i, k, kf, oneOutput);
+
+    // C. Output: wet part at the host rate, then dry path and sums.
+    const float* wetL = wetOutL;
+    const float* wetR = wetOutR;
+    if (factor != 1) {
+        expandToHostRate(nBase, factor, carried, count);
+        wetL = hostWetL;
+        wetR = hostWetR;
+    }
+    const float dry = dryGain;
+    float meter = dryMeter;
+    for (int n = 0; n < count; ++n) {
+        const float dL = dry * inL[n];
+        const float dR = dry * inR[n];
+        meter = meterStep(meter, dL, dR);
+        if (factor == 1) {
+            outL[n] = denormalGuard(dL + wetL[n]);
+            outR[n] = denormalGuard(dR + wetR[n]);
+        } else {
+            outL[n] = dL + wetL[n];
+            outR[n] = dR + wetR[n];
+        }
+    }
+    dryMeter = meter;
+}
+
+// 2:1 or 4:1 reduction. Every host frame enters the pre rings (scaled by the factor)
+// as it arrives; a base sample is formed when a group is complete. An incomplete
+// group at the end stays in the rings (preFill) for the next call.
+template <bool Mono>
+int MurmexAlg::reduceToBaseRate(const float* inL, const float* inR, int count, int factor) {
+    const int mask = factor == 2 ? 15 : 31;
+    const float* taps = factor == 2 ? halfbandTaps : taps160;
+    int nBase = 0;
+    for (int n = 0; n < count; ++n) {
+        preIndex = (preIndex + mask) & mask;
+        if constexpr (Mono) {
+            const float sum = inL[n] + inR[n];
+            const float v = factor == 2 ? sum : 2.0f * sum;
+            preRingL[preIndex] = v;
+            preRingR[preIndex] = v;
+        } else {
+            const float scale = static_cast<float>(factor);
+            preRingL[preIndex] = scale * inL[n];
+            preRingR[preIndex] = scale * inR[n];
+        }
+        if (++preFill == factor) {
+            preFill = 0;
+            baseInL[nBase] = firMasked(taps, preRingL, preIndex, mask);
+            if constexpr (Mono) baseInR[nBase] = baseInL[nBase];
+            else baseInR[nBase] = firMasked(taps, preRingR, preIndex, mask);
+            ++nBase;
+        }
+    }
+    return nBase;
+}
+
+// 1:2 or 1:4 expansion of the sub-block's wet output into hostWetL/R. Each base sample
+// is followed by factor-1 zeros. Frames of the first group that lie in an earlier call
+// (groupOffset of them) are not written again. Frames of a group still incomplete at
+// the end are written now, with that group's base sample taken as 0: only their wet
+// part can differ from the uncut stream, by one tap weight (at most 0.0021) times it.
+void MurmexAlg::expandToHostRate(int nBase, int factor, int groupOffset, int count) {
+    const int mask = factor == 2 ? 15 : 31;
+    const float* taps = factor == 2 ? halfbandTaps : taps160;
+    for (int j = 0; j < nBase; ++j) {
+        for (int q = 0; q < factor; ++q) {
+            postIndex = (postIndex + mask) & mask;
+            postRingL[postIndex] = q == 0 ? wetOutL[j] : 0.0f;
+            postRingR[postIndex] = q == 0 ? wetOutR[j] : 0.0f;
+            const int n = j * factor + q - groupOffset;
+            if (n < 0) continue;
+            hostWetL[n] = firMasked(taps, postRingL, postIndex, mask);
+            hostWetR[n] = firMasked(taps, postRingR, postIndex, mask);
+        }
+    }
+    for (int q = 0; q < preFill; ++q) {
+        const int n = count - preFill + q;
+        if (n < 0) continue;
+        // Tap q would weigh the missing base sample; taps beyond it see the ring as it
+        // will be once the group completes.
+        float accL = 0.0f, accR = 0.0f;
+        for (int k = q + 1; k <= mask; ++k) {
+            const int idx = (postIndex + k - q - 1) & mask;
+            accL += taps[k] * postRingL[idx];
+            accR += taps[k] * postRingR[idx];
+        }
+        hostWetL[n] = accL;
+        hostWetR[n] = accR;
+    }
+}
+
+template <bool Mono, MurmexAlg::SpringStep FullStep>
+void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
+    // B1. Smoothing, once per base sample.
+    smoothTowards(dryGain, dryTarget, k);
+    smoothTowards(wetGain, wetTarget, k);
+    smoothTowards(spread, spreadTarget, k);
+    smoothTowards(pan, panTarget, k);
+
+    // B2..B5. Conditioning: gate, high-pass, presence, trim.
+    const bool gated = feedGate != 0;
+    const float hpf = hpfCoef;
+    const PresenceCoefs pc{b0, b1, b2, a1, a2};
+    const float trim = trimLevel;
+    const float pGain = presenceGain;
+    if constexpr (Mono) {
+        const float x = gated ? 0.0f : baseInL[i];
+        const float h = highPass(x, hpfStateL, hpf);
+        hpfStateR = hpfStateL;
+        const float y = presenceFilter(h, presenceStateL, pc);
+        // The right memories follow the left ones, for a switch to stereo.
+        if (isFiniteSample(y)) {
+            presenceStateR[1] = presenceStateR[0];
+            presenceStateR[0] = h;
+            presenceStateR[3] = presenceStateR[2];
+            presenceStateR[2] = y;
+        } else {
+            zero(presenceStateR);
+        }
+        const float v = reverbInput((pGain * y) * trim);
+        decRingL[decIndex] = decRingL[decIndex + 256] = v;
+        decRingR[decIndex] = decRingR[decIndex + 256] = v;
+    } else {
+        const float xL = gated ? 0.0f : baseInL[i];
+        const float xR = gated ? 0.0f : baseInR[i];
+        const float yL = presenceFilter(highPass(xL, hpfStateL, hpf), presenceStateL, pc);
+        const float yR = presenceFilter(highPass(xR, hpfStateR, hpf), presenceStateR, pc);
+        const float g = trim * pGain;
+        const float vL = reverbInput(g * yL);
+        const float vR = reverbInput(g * yR);
+        decRingL[decIndex] = decRingL[decIndex + 256] = vL;
+        decRingR[decIndex] = decRingR[decIndex + 256] = vR;
+    }
+
+    // B6. Every fourth base sample runs an inner frame.
+    if (phaseCounter == 3) {
+        phaseCounter = 0;
+        runInnerFrame<Mono, FullStep>(kf);
+    } else {
+        ++phaseCounter;
+    }
+
+    // B7. 1:4 interpolation, phase = phaseCounter.
+    const float* tapsP = interpTaps + phaseCounter;
+    float yL = 0.0f, yR = 0.0f;
+    for (int j = 0; j < 64; ++j) {
+        yL += tapsP[4 * j] * outRingL[outIndex + j];
+        yR += tapsP[4 * j] * outRingR[outIndex + j];
+    }
+    decIndex = (decIndex + 255) & 255;
+
+    // B8. Stereo image.
+    const float s = spread;
+    const float oL = s * yL + (1.0f - s) * yR;
+    const float oR = (1.0f - s) * yL + s * yR;
+
+    // B9. Pan or balance.
+    const float t = pan;
+    float L, R;
+    if (t < 0.5f) {
+        const float d = (0.5f - t) + (0.5f - t);
+        if (panBal == 0) {
+            L = oL + d * oR;
+            R = oR - d * oR;
+        } else {
+            L = (1.0f + d) * oL;
+            R = (1.0f - d) * oR;
+        }
+    } else {
+        const float d = (t - 0.5f) + (t - 0.5f);
+        if (panBal == 0) {
+            L = oL - d * oL;
+            R = oR + d * oL;
+        } else {
+            L = (1.0f - d) * oL;
+            R = (1.0f + d) * oR;
+        }
+    }
+
+    // B10..B12. Wet gain, wet meter, store.
+    L = L * wetGain;
+    R = R * wetGain;
+    wetMeter = meterStep(wetMeter, L, R);
+    if (oneOutput) {
+        wetOutL[i] = wetOutR[i] = (R + L) * 0.5f;
+    } else {
+        wetOutL[i] = L;
+        wetOutR[i] = R;
+    }
+}
+
+// Configuration fade, once per inner frame; returns the gain before this step.
+// A request that differs from the running configuration starts (or, while fading
+// in, restarts) the fade-out; the configuration switches at its bottom to the one
+// requested then.
+float MurmexAlg::fadeStep(float kf) {
+    const float gOld = fadeGain;
+    const int requested = targetType;
+    if (fadeState != 1 && requested != currentType) fadeState = 1;
+    switch (fadeState) {
+    case 1:
+        fadeGain = denormalGuard(gOld - kf * gOld);
+        if (fadeGain < 0.01f) {
+            currentType = requested;
+            fadeState = 2;
+        }
+        break;
+    case 2:
+        fadeGain = denormalGuard(gOld + (1.0f - gOld) * kf);
+        if (fadeGain > 0.99f) {
+            fadeGain = 1.0f;
+            fadeState = 0;
+        }
+        break;
+    case 0:
+        fadeGain = 1.0f;
+        break;
+    default:
+        fadeState = 0;
+        fadeGain = 1.0f;
+        break;
+    }
+    return gOld;
+}
+
+template <bool Mono, MurmexAlg::SpringStep FullStep>
+void MurmexAlg::runInnerFrame(float kf) {
+    // D1. 256-tap decimation sums.
+    const float sL = fir(decTaps, decRingL + decIndex, 256);
+    const float sR = Mono ? sL : fir(decTaps, decRingR + decIndex, 256);
+    // D2.
+    outIndex = (outIndex + 63) & 63;
+    // D3, D4.
+    const float gOld = fadeStep(kf);
+    const float L = denormalGuard(sL * gOld);
+    const float R = Mono ? L : denormalGuard(sR * gOld);
+    // D5, D6. The mono processor is the stereo routing with both inputs equal.
+    float wetL, wetR;
+    if (runSprings<FullStep>(currentType, L, R, fadeGain, wetL, wetR)) {
+        outRingL[outIndex] = outRingL[outIndex + 64] = denormalGuard(wetL);
+        outRingR[outIndex] = outRingR[outIndex + 64] = denormalGuard(wetR);
+    }
+}
+
+// Spring configuration routing. Full springs run FullStep and make the wet pair;
+// the others run the light step on their side's input, output unused, so that they
+// hold a tail when a configuration brings them in.
+template <MurmexAlg::SpringStep FullStep>
+bool MurmexAlg::runSprings(int type, float L, float R, float g, float& wetL, float& wetR) {
+    SingleSpringAlg& s0 = *springs[0];
+    SingleSpringAlg& s1 = *springs[1];
+    SingleSpringAlg& s2 = *springs[2];
+    SingleSpringAlg& s3 = *springs[3];
+    SingleSpringAlg& s4 = *springs[4];
+    SingleSpringAlg& s5 = *springs[5];
+    float o0, o1, o2, o3, o4, o5, unused;
+    switch (type) {
+    case 0:  // "II"
+        (s0.*FullStep)(L, &o0);
+        (s1.*FullStep)(R, &o1);
+        s2.processFrameLight(L, &unused);
+        s3.processFrameLight(R, &unused);
+        s4.processFrameLight(R, &unused);
+        s5.processFrameLight(R, &unused);
+        // This product in double, then rounded.
+        wetL = static_cast<float>(1.35 * static_cast<double>(g) * static_cast<double>(o0));
+        wetR = static_cast<float>(1.35 * static_cast<double>(g) * static_cast<double>(o1));
+        return true;
+    case 1:  // "III"
+        s0.processFrameLight(L, &unused);
+        s1.processFrameLight(L, &unused);
+        s2.processFrameLight(L, &unused);
+        (s3.*FullStep)(L + R, &o3);
+        (s4.*FullStep)(L, &o4);
+        (s5.*FullStep)(R, &o5);
+        wetL = 1.1892f * g * (0.25f * o3 + o4);
+        wetR = 1.1892f * g * (0.25f * o3 + o5);
+        return true;
+    case 2:  // "II II"
+        (s0.*FullStep)(L, &o0);
+        (s1.*FullStep)(L, &o1);
+        s2.processFrameLight(L, &unused);
+        (s3.*FullStep)(R, &o3);
+        (s4.*FullStep)(R, &o4);
+        s5.processFrameLight(R, &unused);
+        wetL = 1.1f * g * (o0 + o1);
+        wetR = 1.1f * g * (o3 + o4);
+        return true;
+    case 3:  // "III III"
+        (s0.*FullStep)(L, &o0);
+        (s1.*FullStep)(L, &o1);
+        (s2.*FullStep)(L, &o2);
+        (s3.*FullStep)(R, &o3);
+        (s4.*FullStep)(R, &o4);
+        (s5.*FullStep)(R, &o5);
+        wetL = 0.84f * g * (o0 + o1 + o2);
+        wetR = 0.84f * g * (o3 + o4 + o5);
+        return true;
+    default:  // no spring runs, no new wet pair
+        return false;
+    }
+}

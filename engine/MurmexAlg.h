@@ -1,59 +1,154 @@
 #pragma once
-// Stereo spring-reverb engine: input conditioning at the base rate, 4:1
-// decimation to the inner rate, six modelled springs, 1:4 interpolation back,
-// routing, spread, pan/balance, dry/wet gains and peak meters.
+// Stereo spring-reverb engine. Per host block, in sub-blocks of at most 64 frames:
+// reduction from the host rate to the base rate (1:1, 2:1 or 4:1), input conditioning
+// (feed gate, high-pass, presence, trim), 4:1 decimation to the inner rate, six
+// springs routed by the spring configuration with a cross-fade on changes, 1:4
+// interpolation back, stereo spread, pan or balance, wet gain, expansion back to the
+// host rate, dry gain, and the dry and wet peak meters.
+//
+// Threads: the setters and getters may run on any thread while the audio thread is
+// inside a block processor; every value they share with it is a relaxed atomic.
+// setSampleRate, resume, suspend and clear run while no block is processed.
 
-#include <atomic>
-#include <cstdint>
+#include "engine/EngineMath.h"
 
 class SingleSpringAlg;
 
 class MurmexAlg {
 public:
-    MurmexAlg();   // [ui thread] allocates the six springs
+    MurmexAlg();   // [ui thread] allocates the six springs; ends suspended at 44100 Hz
     ~MurmexAlg();  // [ui thread]
 
     MurmexAlg(const MurmexAlg&) = delete;
     MurmexAlg& operator=(const MurmexAlg&) = delete;
 
-    // Lifecycle; called while no block is processed.
-    void setSampleRate(float rate);  // [ui thread]
-    void resume();                   // [ui thread]
-    void suspend();                  // [ui thread]
-    void clear();                    // [ui thread]
+    void setSampleRate(float rate);  // [ui thread] host rate; clamped to 44100..192000
+    void resume();                   // [ui thread] snaps smoothed values, ends any fade
+    void suspend();                  // [ui thread] silences the audio state and the meters
+    void clear();                    // [ui thread] meters, decimation/output rings, filter memories
 
-    // Settings; safe while the audio thread processes.
-    void setFeed(int f);             // [any thread]
-    void setSpringType(int t);       // [any thread]
-    void setMix(float g);            // [any thread]
-    void setOut(float g);            // [any thread]
-    void setSpread(float s);         // [any thread]
-    void setPan(float p);            // [any thread]
-    void setPanBal(int m);           // [any thread]
-    void setMonoStereo(int m);       // [any thread]
-    void setTrimLevel(float g);      // [any thread]
-    void setHPF(float hz);           // [any thread]
-    void setPresence(float v);       // [any thread]
-    void setDamp(float v);           // [any thread]
-    void setDecay(float v);          // [any thread]
-    void setDiffusion(float v);      // [any thread]
-    void setLowDamp(float v);        // [any thread]
-    void setToneBalance(float v);    // [any thread]
+    void setFeed(int f);             // [any thread] 1 feeds the reverb, 0 gates its input
+    void setSpringType(int t);       // [any thread] configuration 0..3, applied through a fade
+    void setMix(float g);            // [any thread] dry gain, smoothed
+    void setOut(float g);            // [any thread] wet gain, smoothed
+    void setSpread(float s);         // [any thread] 0.5 mono .. 1 full width, smoothed
+    void setPan(float p);            // [any thread] 0..1, 0.5 centre, smoothed
+    void setPanBal(int m);           // [any thread] 0 pan law, other balance law
+    void setMonoStereo(int m);       // [any thread] stored only
+    void setTrimLevel(float g);      // [any thread] linear gain into the reverb
+    void setHPF(float hz);           // [any thread] high-pass corner
+    void setPresence(float v);       // [any thread] 0..1: 0..18 dB at 1700 Hz
+    void setDamp(float v);           // [any thread] 0..1: 400..5000 Hz
+    void setDecay(float v);          // [any thread] 0..1
+    void setDiffusion(float v);      // [any thread] 0..1
+    void setLowDamp(float v);        // [any thread] no audible effect
+    void setToneBalance(float v);    // [any thread] no audible effect
 
-    float getDryLevel();             // [any thread]
-    float getWetLevel();             // [any thread]
-    int getLatency();                // [any thread]
-    float getInputMeter();           // [any thread]
-    float getLeftMeter();            // [any thread]
-    float getRightMeter();           // [any thread]
+    float getDryLevel();             // [any thread] dry peak, 0..1
+    float getWetLevel();             // [any thread] wet peak, 0..1
+    int getLatency();                // [any thread] always 0
+    float getInputMeter();           // [any thread] always 0
+    float getLeftMeter();            // [any thread] always 0
+    float getRightMeter();           // [any thread] always 0
 
-    // Block processors. inputs[0..1], outputs[0..1]; a null second pointer
-    // reuses the first. Input and output may be the same buffers.
+    // Block processors: stereo or mono-summed input, full or low-CPU springs.
+    // inputs[0..1], outputs[0..1] hold sampleFrames floats; a null second pointer
+    // takes the first; inputs and outputs may be the same buffers; every output frame
+    // is written. The last argument is not read.
     void processFastReplacing(float** inputs, float** outputs, int sampleFrames, int);           // [audio thread]
     void processFastReplacingMono(float** inputs, float** outputs, int sampleFrames, int);       // [audio thread]
     void processFastReplacingLowCPU(float** inputs, float** outputs, int sampleFrames, int);     // [audio thread]
     void processFastReplacingMonoLowCPU(float** inputs, float** outputs, int sampleFrames, int); // [audio thread]
 
+    static constexpr int kSubBlock = 64;
+
 private:
+    friend class MurmexProbe;  // tests
+
+    using SpringStep = void (SingleSpringAlg::*)(float, float*);
+
+    template <bool Mono, SpringStep FullStep>
+    void processBlock(float** inputs, float** outputs, int sampleFrames);
+    template <bool Mono, SpringStep FullStep>
+    void processSubBlock(const float* inL, const float* inR, float* outL, float* outR, int count,
+                         int factor, float k, float kf);
+    template <bool Mono>
+    int reduceToBaseRate(const float* inL, const float* inR, int count, int factor);
+    template <bool Mono, SpringStep FullStep>
+    void processBaseSample(int i, float k, float kf, bool oneOutput);
+    template <bool Mono, SpringStep FullStep>
+    void runInnerFrame(float kf);
+    template <SpringStep FullStep>
+    bool runSprings(int type, float L, float R, float g, float& wetL, float& wetR);
+    float fadeStep(float kf);
+    void expandToHostRate(int nBase, int factor, int groupOffset, int count);
+    void snapSmoothedValues();
+    void cleanKeptRings();
+    float baseRate() const;
+
+    // Settings and meters: shared with other threads.
+    Relaxed<int> panBal{0};
+    Relaxed<int> monoStereo{0};
+    Relaxed<float> dryMeter{0.0f};
+    Relaxed<float> wetMeter{0.0f};
+    // Configuration fade: only the audio thread (and resume) touch these.
+    int fadeState = 0;
+    float fadeGain = 1.0f;
+    Relaxed<int> targetType{0};
+    Relaxed<float> a1{0.0f}, a2{0.0f}, b0{1.0f}, b1{0.0f}, b2{0.0f};
+    float presenceStateL[4] = {};  // x1, x2, y1, y2
+    float presenceStateR[4] = {};
+    Relaxed<float> presenceGain{1.0f};
+    Relaxed<float> presence{0.5f};
+    Relaxed<float> trimLevel{1.0f};
+    int rateIndex = 0;
+    Relaxed<float> sampleRate{44100.0f};
+    alignas(64) float decRingL[512] = {};
+    alignas(64) float decRingR[512] = {};
+    alignas(64) float decTaps[256] = {};
+    int decIndex = 255;
+    alignas(64) float outRingL[512] = {};
+    alignas(64) float outRingR[512] = {};
+    alignas(64) float interpTaps[256] = {};
+    alignas(64) float preRingL[512] = {};
+    alignas(64) float preRingR[512] = {};
+    alignas(64) float postRingL[512] = {};
+    alignas(64) float postRingR[512] = {};
+    alignas(64) float halfbandTaps[16] = {};
+    alignas(64) float taps160[32] = {};
+    int preIndex = 255;
+    int postIndex = 255;
+    alignas(64) float baseInL[kSubBlock] = {};
+    alignas(64) float baseInR[kSubBlock] = {};
+    alignas(64) float wetOutL[kSubBlock] = {};
+    alignas(64) float wetOutR[kSubBlock] = {};
+    int outIndex = 63;
+    int phaseCounter = 0;
     SingleSpringAlg* springs[6] = {};
+    Relaxed<int> feed{1};
+    Relaxed<float> spreadTarget{1.0f};
+    float spread = 1.0f;
+    Relaxed<float> panTarget{0.5f};
+    float pan = 0.5f;
+    Relaxed<float> wetTarget{1.0f};
+    float wetGain = 1.0f;
+    Relaxed<float> dryTarget{0.5f};
+    float dryGain = 0.5f;
+    Relaxed<float> decay{0.5f};
+    Relaxed<float> hpfFreq{20.0f};
+    Relaxed<int> feedGate{0};
+    float hpfStateL = 0.0f;
+    float hpfStateR = 0.0f;
+    Relaxed<float> hpfCoef{0.0f};
+    int currentType = 0;
+    Relaxed<float> inputMeter{0.0f};
+    Relaxed<float> leftMeter{0.0f};
+    Relaxed<float> rightMeter{0.0f};
+
+    // At factors 2 and 4: host frames of the unfinished group already in the pre
+    // rings, carried to the next call so that block cuts never change the state.
+    int preFill = 0;
+    // Wet part of each host frame of the sub-block, at the host rate.
+    alignas(64) float hostWetL[kSubBlock] = {};
+    alignas(64) float hostWetR[kSubBlock] = {};
 };

@@ -1,11 +1,352 @@
 #include "engine/SingleSpringAlg.h"
 
-SingleSpringAlg::SingleSpringAlg(float, float, float, float, float) {}
-SingleSpringAlg::~SingleSpringAlg() {}
-void SingleSpringAlg::processFrame(float x, float* out) { *out = x; }
-void SingleSpringAlg::processFrameLowCPU(float x, float* out) { *out = x; }
-void SingleSpringAlg::setSampleRate(float, float) {}
-void SingleSpringAlg::setDecay(float) {}
-void SingleSpringAlg::setHighDampFreq(float) {}
-void SingleSpringAlg::setSpringDiffusion(float) {}
-void SingleSpringAlg::clear() {}
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// Fractions of the spring time that the two diffusion all-passes take.
+constexpr double kApShare2 = 0.23504280995250001;
+constexpr double kApShare1 = 0.9268349084052548;
+
+constexpr float kTwoSampleCoef = 0.63f;
+
+// Dispersion cascade: 128 sections with coefficient a, then 64 with b.
+constexpr int kCascadeA = 128;
+constexpr int kCascade = 192;
+constexpr int kDesignSamples = 545;
+constexpr int kDesignSkip = 97;
+
+template <class T, std::size_t N>
+void zero(T (&a)[N]) {
+    std::memset(a, 0, sizeof a);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- kernel design
+
+void SingleSpringAlg::KernelPeak::design(float w0, float q, float gainDb) {
+    const float A = static_cast<float>(std::pow(10.0, static_cast<double>(gainDb) / 40.0));
+    const float sinW0 = std::sin(w0);  // single precision
+    const float cosW0 = std::cos(w0);
+    const float alpha = static_cast<float>(static_cast<double>(sinW0) / (2.0 * static_cast<double>(q)));
+    a0 = 1.0f + alpha / A;  // single precision
+    const double dA = A, dAlpha = alpha, dA0 = a0;
+    a1 = static_cast<float>(-2.0 * static_cast<double>(cosW0) / dA0);
+    a2 = static_cast<float>((1.0 - dAlpha / dA) / dA0);
+    b0 = static_cast<float>((1.0 + dAlpha * dA) / dA0);
+    b1 = a1;
+    b2 = static_cast<float>((1.0 - dAlpha * dA) / dA0);
+}
+
+float SingleSpringAlg::KernelPeak::process(float in) {
+    x = in;
+    y = denormalGuard(b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2);
+    x2 = x1;
+    x1 = in;
+    y2 = y1;
+    y1 = y;
+    return y;
+}
+
+// Q with the Nyquist correction of the peaking family (exponent 2.8), in double,
+// stored as float.
+static float kernelPeakQ(double f0, double rate) {
+    return static_cast<float>(7.5 * (1.0 - std::pow(f0 / (0.5001 * rate), 2.8)));
+}
+
+void SingleSpringAlg::designKernels(float dwell) {
+    const double R = rate;
+    const float w0P1 = 2.7017695903778076f;  // 2 pi 0.43
+    const float w0P2 = 2.8274333477020264f;  // 2 pi 0.45
+    const float qP1 = kernelPeakQ(0.43 * R, R);
+    const float qP2 = kernelPeakQ(0.45 * R, R);
+
+    peak1.design(w0P1, qP1, -0.5f);
+    peak2.design(w0P2, qP2, -0.5f);
+    peak1.clearState();
+    peak2.clearState();
+
+    float sigma[kCascade] = {};
+    const float a = static_cast<float>(0.2 * static_cast<double>(dwell));
+    springDwell = a;
+    const float b = 0.5f * dwell;
+    zero(kernelRingA);
+    zero(kernelRingB);
+    kernelIndex = kKernelRing - 1;
+
+    // First pass: impulse response of the all-pass chain; K through both peaks,
+    // K2 straight from the chain.
+    for (int n = 0; n < kDesignSamples; ++n) {
+        float v = n == 0 ? 1.0f : 0.0f;
+        for (int s = 0; s < kCascade; ++s) {
+            const float c = s < kCascadeA ? a : b;
+            const float w = v - c * sigma[s];
+            v = c * w + sigma[s];
+            sigma[s] = w;
+        }
+        const float r = denormalGuard(v);
+        const float z = peak2.process(peak1.process(r));
+        if (n >= kDesignSkip) {
+            K2[n - kDesignSkip] = r;
+            K[n - kDesignSkip] = z;
+        }
+    }
+
+    // Second pass: K2 alone through both peaks at -1.5 dB, from zero states.
+    peak1.design(w0P1, qP1, -1.5f);
+    peak2.design(w0P2, qP2, -1.5f);
+    peak1.clearState();
+    peak2.clearState();
+    for (int i = 0; i < kFullTaps; ++i) K2[i] = peak2.process(peak1.process(K2[i]));
+
+    // Raised-cosine tails: the argument rounded to float, cos and the product in double.
+    for (int i = 0; i < 28; ++i) {
+        const float arg = static_cast<float>(i * 0.11219642857142857);
+        K[420 + i] = static_cast<float>(static_cast<double>(K[420 + i]) * (std::cos(static_cast<double>(arg)) + 1.0) * 0.5);
+    }
+    for (int i = 0; i < 16; ++i) {
+        const float arg = static_cast<float>(i * 0.19634375);
+        K2[240 + i] = static_cast<float>(static_cast<double>(K2[240 + i]) * (std::cos(static_cast<double>(arg)) + 1.0) * 0.5);
+    }
+}
+
+// ---------------------------------------------------------------- construction
+
+SingleSpringAlg::SingleSpringAlg(float rate_, float ratio_, float springTime_, float refTime_, float dwell)
+    : refTime(refTime_), springTime(springTime_), rate(rate_), ratio(ratio_) {
+    highDampFreq = 5000.0f;
+    lowDampFreq = 20.0f;
+
+    placeLines(rate_);
+    const float D = springTime * rate_ * 0.001f;
+    apIndex = kLineMask;
+    apDelay1 = static_cast<int>(static_cast<float>(kApShare1 * static_cast<double>(D)));
+    apDelay2 = static_cast<int>(static_cast<float>(kApShare2 * static_cast<double>(D)));
+    zero(apRing1);
+    zero(apRing2);
+
+    designKernels(dwell);
+
+    loopGain = 0.5f;
+    hiRateDecay = 0.85f;
+    zero(lineA);
+    zero(lineB);
+    dampState = 0.0f;
+    springDwell = 0.7071f;
+    twoSample1[0] = twoSample1[1] = 0.0f;
+    twoSample2[0] = twoSample2[1] = 0.0f;
+    springDiffusion = 0.3f * 0.3f * 0.3f;
+}
+
+SingleSpringAlg::~SingleSpringAlg() = default;
+
+// Line positions for an inner rate: the write position at 4095, the input 8 ms behind
+// it, and each read so that line plus diffusion delay make 0.975 of the spring time.
+void SingleSpringAlg::placeLines(float innerRate) {
+    const float D = springTime * innerRate * 0.001f;  // single precision
+    const double D975 = 0.975 * static_cast<double>(D);
+    const int LA = static_cast<int>(D975 - static_cast<double>(static_cast<float>(kApShare2 * static_cast<double>(D))));
+    const int LB = static_cast<int>(D975 - static_cast<double>(static_cast<float>(kApShare1 * static_cast<double>(D))));
+    // Reading: 0.008 x R in double (it gives 88, 96 and 160 frames at 11025, 12000, 20000 Hz).
+    const int injectOffset = static_cast<int>(0.008 * static_cast<double>(innerRate));
+    writeIndex = kLineMask;
+    injectIndex = (kLineMask - injectOffset) & kLineMask;
+    readIndexA = (kLineMask - LA) & kLineMask;
+    readIndexB = (kLineMask - LB) & kLineMask;
+}
+
+void SingleSpringAlg::setSampleRate(float, float innerRate) {
+    rate = innerRate;
+    placeLines(innerRate);
+}
+
+// ---------------------------------------------------------------- settings
+
+void SingleSpringAlg::setDecay(float v) {
+    decay = v;
+    const float v4 = static_cast<float>(std::pow(static_cast<double>(v), 0.25));
+    const float exponent = springTime / refTime;  // single precision
+    const double base = std::pow(1.5, static_cast<double>(v4)) * 0.6493506654355597;
+    loopGain = static_cast<float>(std::pow(base, static_cast<double>(exponent)));
+}
+
+// 0.49 x rate as the upper limit of the one-pole frequencies; the product in double,
+// the comparison against it in double, the stored limit in float.
+float SingleSpringAlg::limitToRate(float hz) const {
+    const double limit = 0.49 * static_cast<double>(static_cast<float>(rate));
+    return static_cast<double>(hz) > limit ? static_cast<float>(limit) : hz;
+}
+
+void SingleSpringAlg::setHighDampFreq(float hz) {
+    const float f = limitToRate(hz);
+    highDampFreq = f;
+    dampCoef = static_cast<float>(1.0 - std::pow(0.005, 1.9999616399999998 * static_cast<double>(f) / static_cast<double>(static_cast<float>(rate))));
+}
+
+void SingleSpringAlg::setSpringDiffusion(float x) { springDiffusion = 0.3f * x * x; }
+
+void SingleSpringAlg::setSpringDwell(float x) { springDwell = x; }
+
+void SingleSpringAlg::setTone(float t) {
+    float g1 = 1.0f, g2 = 1.0f;
+    if (t > 0.5f) g1 = static_cast<float>(std::pow(static_cast<double>(1.0f - 2.0f * (t - 0.5f)), static_cast<double>(0.333f)) * static_cast<double>(0.12f) + static_cast<double>(0.88f));
+    if (t < 0.5f) g2 = static_cast<float>(std::pow(static_cast<double>(2.0f * t), static_cast<double>(0.333f)) * static_cast<double>(0.1f) + static_cast<double>(0.9f));
+    toneGain1 = g1;
+    toneGain2 = g2;
+}
+
+void SingleSpringAlg::setHiRateDecay(float x) { hiRateDecay = static_cast<float>(std::pow(static_cast<double>(x), 0.3)); }
+
+void SingleSpringAlg::setLowDampFreq(float f) {
+    const float lf = limitToRate(f);
+    lowDampFreq = lf;
+    lowDampCoef = static_cast<float>(1.0 - std::exp(-kTwoPi * static_cast<double>(lf) / static_cast<double>(static_cast<float>(rate))));
+}
+
+void SingleSpringAlg::setLowCutHiRatioFreq(float f) {
+    const float lf = limitToRate(f);
+    lowCutFreq = lf;
+    const double r = ratio;
+    lowCutCoef = static_cast<float>(1.0 - std::pow(static_cast<double>(0.005f), r * lf / (r * static_cast<double>(static_cast<float>(rate)))));
+}
+
+void SingleSpringAlg::setHighCutHiRatioFreq(float f) {
+    const float hf = limitToRate(f);
+    highCutFreq = hf;
+    const double r = ratio;
+    highCutCoef = static_cast<float>(1.0 - std::pow(static_cast<double>(0.005f), r * hf / (r * static_cast<double>(static_cast<float>(rate)))));
+}
+
+void SingleSpringAlg::setTime(float timeMs, float) {
+    springTime = timeMs;
+    const float D = timeMs * static_cast<float>(rate) * 0.001f;
+    const float share2 = static_cast<float>(kApShare2 * static_cast<double>(D));
+    const float share1 = static_cast<float>(kApShare1 * static_cast<double>(D));
+    writeIndex = kLineMask;
+    injectIndex = kLineMask - 64;
+    readIndexA = (kLineMask - static_cast<int>(D - share2 - 16.0f)) & kLineMask;
+    readIndexB = (kLineMask - static_cast<int>(D - share1 - 16.0f)) & kLineMask;
+    apIndex = kLineMask;
+    apDelay1 = static_cast<int>(share1);
+    apDelay2 = static_cast<int>(share2);
+    clear();
+    setDecay(decay);
+}
+
+// ---------------------------------------------------------------- state
+
+void SingleSpringAlg::clear() {
+    zero(apRing1);
+    zero(apRing2);
+    zero(lineA);
+    zero(lineB);
+    dampState = 0.0f;
+    std::memset(kernelRingA, 0, 2 * kKernelRing * sizeof(float));
+    std::memset(kernelRingB, 0, 2 * kKernelRing * sizeof(float));
+    peak1.clearState();
+    peak2.clearState();
+    // The two-sample states survive a clear; a finite tail dies away by 0.63 every two
+    // frames. A non-finite one would circulate for ever, so it goes.
+    for (float* z : {twoSample1, twoSample2}) {
+        if (!isFiniteSample(z[0]) || !isFiniteSample(z[1])) z[0] = z[1] = 0.0f;
+    }
+}
+
+// Everything a frame can carry a non-finite value in.
+void SingleSpringAlg::clearAudioState() {
+    zero(apRing1);
+    zero(apRing2);
+    zero(lineA);
+    zero(lineB);
+    zero(kernelRingA);
+    zero(kernelRingB);
+    dampState = 0.0f;
+    twoSample1[0] = twoSample1[1] = 0.0f;
+    twoSample2[0] = twoSample2[1] = 0.0f;
+}
+
+// ---------------------------------------------------------------- frame steps
+
+// The dispersion sums: newest sample at ring[0], the sample j frames older at ring[j];
+// one float accumulator, taps in ascending order. The light step takes one entry.
+template <>
+float SingleSpringAlg::dispersion<SingleSpringAlg::Step::Full>(const float* ring) const {
+    float acc = 0.0f;
+    for (int j = 0; j < kFullTaps; ++j) acc += ring[j] * K[j];
+    return acc;
+}
+
+template <>
+float SingleSpringAlg::dispersion<SingleSpringAlg::Step::LowCpu>(const float* ring) const {
+    float acc = 0.0f;
+    for (int j = 0; j < kLowCpuTaps; ++j) acc += ring[j] * K2[j];
+    return acc;
+}
+
+template <>
+float SingleSpringAlg::dispersion<SingleSpringAlg::Step::Light>(const float* ring) const {
+    return ring[kLightTap];
+}
+
+template <SingleSpringAlg::Step S>
+void SingleSpringAlg::frame(float x, float* out) {
+    injectIndex = (injectIndex + 1) & kLineMask;
+    writeIndex = (writeIndex + 1) & kLineMask;
+    readIndexA = (readIndexA + 1) & kLineMask;
+    readIndexB = (readIndexB + 1) & kLineMask;
+    const float c = springDiffusion;
+    const int k = kernelIndex;
+
+    // First half-loop: line B -> gain -> diffusion all-pass 1 -> dispersion A ->
+    // two-sample all-pass 1 -> damping -> line A (plus the input, 8 ms in).
+    const float t = denormalGuard(lineB[readIndexB] * static_cast<float>(loopGain));
+    apIndex = (apIndex - 1) & kLineMask;
+    const float c1 = apRing1[(apIndex + apDelay1) & kLineMask];
+    const float p = denormalGuard(t - c * c1);
+    const float y = denormalGuard(p * c + c1);
+    apRing1[apIndex] = p;
+    kernelRingA[k] = y;
+    kernelRingA[k + kKernelRing] = y;
+    const float s = denormalGuard(dispersion<S>(kernelRingA + k));
+    const float e = denormalGuard(s + kTwoSampleCoef * twoSample1[1]);
+    const float a = denormalGuard(twoSample1[1] - kTwoSampleCoef * e);
+    twoSample1[1] = twoSample1[0];
+    twoSample1[0] = e;
+    dampState = denormalGuard((a - dampState) * static_cast<float>(dampCoef) + dampState);
+    lineA[writeIndex] = dampState;
+    lineA[injectIndex] = lineA[injectIndex] + x;
+
+    // Second half-loop: line A -> gain -> diffusion all-pass 2 -> dispersion B ->
+    // two-sample all-pass 2 -> line B and the output.
+    const float t2 = denormalGuard(lineA[readIndexA] * static_cast<float>(loopGain));
+    const float c2 = apRing2[(apIndex + apDelay2) & kLineMask];
+    const float q = denormalGuard(t2 + c * c2);
+    const float y2 = denormalGuard(c2 - c * q);
+    apRing2[apIndex] = q;
+    kernelRingB[k] = y2;
+    kernelRingB[k + kKernelRing] = y2;
+    const float s2 = denormalGuard(dispersion<S>(kernelRingB + k));
+    kernelIndex = (k - 1) & kKernelRingMask;
+    const float e2 = denormalGuard(s2 + kTwoSampleCoef * twoSample2[1]);
+    float u = denormalGuard(twoSample2[1] - kTwoSampleCoef * e2);
+    twoSample2[1] = twoSample2[0];
+    twoSample2[0] = e2;
+
+    // Everything in the loop reaches the output within one round trip, so a
+    // non-finite output is the one sign needed that the loop must start afresh.
+    if (!isFiniteSample(u)) {
+        clearAudioState();
+        u = 0.0f;
+    }
+    lineB[writeIndex] = u;
+    *out = u;
+}
+
+void SingleSpringAlg::processFrame(float x, float* out) { frame<Step::Full>(x, out); }
+void SingleSpringAlg::processFrameLowCPU(float x, float* out) { frame<Step::LowCpu>(x, out); }
+void SingleSpringAlg::processFrameLight(float x, float* out) { frame<Step::Light>(x, out); }

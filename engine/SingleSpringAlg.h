@@ -1,18 +1,111 @@
 #pragma once
-// One modelled reverb spring: two delay lines in a loop with diffusion
-// all-passes, chirp dispersion kernels, two-sample all-passes and damping.
+// One modelled reverb spring at the inner rate: two delay lines in a loop, each
+// half-loop with a loop gain, a diffusion all-pass, a dispersion FIR over a kernel
+// ring and a two-sample all-pass; the first half also damps. The chirp kernels are
+// designed once, in the constructor.
+
+#include "engine/EngineMath.h"
 
 class SingleSpringAlg {
 public:
+    // rate: design rate in Hz; ratio: kept for the cut setters; times in ms; dwell: kernel dwell factor.
     SingleSpringAlg(float rate, float ratio, float springTime, float refTime, float dwell); // [ui thread]
     ~SingleSpringAlg();                                                                     // [ui thread]
 
-    void processFrame(float x, float* out);        // [audio thread]
-    void processFrameLowCPU(float x, float* out);  // [audio thread]
+    SingleSpringAlg(const SingleSpringAlg&) = delete;
+    SingleSpringAlg& operator=(const SingleSpringAlg&) = delete;
 
-    void setSampleRate(float hostRate, float innerRate); // [ui thread]
+    // One inner frame: x in, *out receives the spring's output.
+    void processFrame(float x, float* out);        // [audio thread] 448 taps of K
+    void processFrameLowCPU(float x, float* out);  // [audio thread] 256 taps of K2
+    void processFrameLight(float x, float* out);   // [audio thread] one ring entry, 224 frames back
+
+    // Re-places the four line positions for innerRate; hostRate is not used.
+    void setSampleRate(float hostRate, float innerRate); // [ui thread] while not processing
     void setDecay(float v);                              // [any thread]
     void setHighDampFreq(float hz);                      // [any thread]
     void setSpringDiffusion(float x);                    // [any thread]
-    void clear();                                        // [ui thread]
+    void clear();                                        // [ui thread] while not processing
+
+    // Offered, not used by the engine's processing.
+    void setTime(float timeMs, float);           // [ui thread] while not processing
+    void setSpringDwell(float x);                // [any thread]
+    void setTone(float t);                       // [any thread]
+    void setHiRateDecay(float x);                // [any thread]
+    void setLowDampFreq(float f);                // [any thread]
+    void setLowCutHiRatioFreq(float f);          // [any thread]
+    void setHighCutHiRatioFreq(float f);         // [any thread]
+
+    static constexpr int kLineLength = 4096;
+    static constexpr int kLineMask = kLineLength - 1;
+    static constexpr int kKernelRing = 512;      // positions; each stored twice
+    static constexpr int kKernelRingMask = kKernelRing - 1;
+    static constexpr int kFullTaps = 448;
+    static constexpr int kLowCpuTaps = 256;
+    static constexpr int kLightTap = 224;
+    static constexpr int kKernelStorage = 2048;
+
+private:
+    friend class SpringProbe;  // tests
+
+    enum class Step { Full, LowCpu, Light };
+
+    // The peaking section that shapes the kernels (construction only).
+    struct KernelPeak {
+        float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, a0 = 0;
+        float x1 = 0, x2 = 0, y1 = 0, y2 = 0, x = 0, y = 0;
+        void design(float w0, float q, float gainDb);
+        float process(float in);
+        void clearState() { x1 = x2 = y1 = y2 = x = y = 0.0f; }
+    };
+
+    template <Step S> void frame(float x, float* out);
+    template <Step S> float dispersion(const float* ring) const;
+    void placeLines(float innerRate);
+    void designKernels(float dwell);
+    void clearAudioState();
+    float limitToRate(float hz) const;
+
+    alignas(64) float K[kKernelStorage] = {};
+    alignas(64) float kernelRingB[kKernelStorage] = {};
+    alignas(64) float kernelRingA[kKernelStorage] = {};
+    alignas(64) float K2[kKernelStorage] = {};
+    int kernelIndex = kKernelRing - 1;
+
+    Relaxed<float> decay{0.0f};
+    float refTime;
+    int apIndex = kLineMask;
+    int apDelay1 = 0;
+    int apDelay2 = 0;
+    alignas(64) float apRing1[kLineLength] = {};
+    alignas(64) float apRing2[kLineLength] = {};
+    Relaxed<float> toneGain1{1.0f};
+    Relaxed<float> toneGain2{1.0f};
+    KernelPeak peak1;
+    KernelPeak peak2;
+    float springTime;
+    Relaxed<float> springDwell{0.0f};
+    Relaxed<float> springDiffusion{0.0f};
+    Relaxed<float> loopGain{0.5f};
+    Relaxed<float> hiRateDecay{0.85f};
+    Relaxed<float> rate;
+    Relaxed<float> highDampFreq{5000.0f};
+    Relaxed<float> lowDampFreq{20.0f};
+    // Derived by setHighDampFreq only; the engine sets damping before any frame runs.
+    Relaxed<float> dampCoef{0.0f};
+    Relaxed<float> lowDampCoef{0.0f};
+    float ratio;
+    Relaxed<float> highCutFreq{0.0f};
+    Relaxed<float> highCutCoef{0.0f};
+    Relaxed<float> lowCutFreq{0.0f};
+    Relaxed<float> lowCutCoef{0.0f};
+    alignas(64) float lineA[kLineLength] = {};
+    alignas(64) float lineB[kLineLength] = {};
+    int writeIndex = kLineMask;
+    int injectIndex = 0;
+    int readIndexA = 0;
+    int readIndexB = 0;
+    float dampState = 0.0f;
+    float twoSample1[2] = {};  // newer z1, older z2
+    float twoSample2[2] = {};
 };

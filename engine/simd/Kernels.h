@@ -1,0 +1,72 @@
+#pragma once
+// Vector kernels of the fast block processors. Each kernel forms many
+// independent single-precision sums side by side, one sum per lane; every sum
+// keeps one accumulator that starts at +0.0f and adds its products in ascending
+// tap order, exactly as the plain loop `s = 0; for (j) s += x[j] * k[j];` does.
+// Multiplies and adds stay separate instructions (no fused multiply-add), so
+// the SSE2 and the AVX2 level give the same bits as that plain loop.
+
+#include "engine/simd/Isa.h"
+
+namespace zyl::simd {
+
+// Kernel rings of one spring: ring B follows ring A at this distance (floats).
+inline constexpr int kRingBOffset = 1024;
+
+// Dispersion sums of up to three kernels, each shared by one or two springs,
+// for 8 or 16 frames. win[g][s] points at the window of lane 0 of the first
+// frame vector of spring s of kernel g in its ring A; lane l of frame vector v
+// reads win[g][s] - 8v + l + j for tap j (ring B: + kRingBOffset).
+// out[(((g * ns + s) * 2 + half) * nv + v) * 8 + l].
+struct DispersionJob {
+    const float* kernel[3];
+    const float* win[3][2];
+    int nk;    // 1..3 kernels
+    int ns;    // 1..2 springs per kernel
+    int nv;    // 1..2 frame vectors of 8 lanes
+    int taps;  // multiple of 4
+    float* out;
+};
+
+// Polyphase sums of a rate reducer by `factor` (2 or 4): lane l of vector v of
+// channel c is sum_{k<taps} t[k] * phase[c][factor-1-k%factor][8v + l - k/factor].
+// Every phase pointer addresses lane 0's group; taps is a multiple of factor.
+// out[(c * nv + v) * 8 + l].
+struct PolyphaseJob {
+    const float* taps;
+    const float* phase[2][4];
+    int factor;  // 2 or 4
+    int count;   // number of taps
+    int nc;      // 1..2 channels
+    int nv;      // 1..2 vectors of 8 lanes
+    float* out;
+};
+
+// Four-phase interpolation of a stereo pair, eight lanes per group: group g
+// reads entries ring[(first - g + k) * 8 .. + 7] for k < 64 (left sample in the
+// low four floats, right in the high four, each four times) and weights them
+// with taps8[k * 8 .. + 7] (the four phase taps t[4k .. 4k+3], twice).
+// out[g * 8 + l]: lanes 0..3 left phases 0..3, lanes 4..7 right phases 0..3.
+struct InterpolationJob {
+    const float* ring;
+    const float* taps8;
+    int first;   // ring entry of group 0; first - groups + 1 >= 0
+    int groups;  // 1..32
+    float* out;
+};
+
+struct Kernels {
+    Isa isa;
+    void (*dispersion)(const DispersionJob& job);
+    void (*polyphase)(const PolyphaseJob& job);
+    void (*interpolation)(const InterpolationJob& job);
+};
+
+const Kernels& kernelsFor(Isa isa);  // [any thread] an unsupported level falls back to SSE2
+
+// The level that new engines use: the best one, unless ZYL_SIMD (sse2, avx2)
+// or preferIsa() asks for another supported one.
+Isa preferredIsa();       // [ui thread]
+void preferIsa(Isa isa);  // [ui thread] tests and benchmarks compare the levels
+
+} // namespace zyl::simd
