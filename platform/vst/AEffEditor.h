@@ -1,0 +1,34 @@
+#pragma once
+// The editor interface the dispatcher calls: window rectangle, open, close and idle.
+#include "platform/vst/AEffect.h"
+
+class AudioEffect;
+
+class AEffEditor {
+public:
+    explicit AEffEditor(AudioEffect* effect) : effect(effect) {}
+    virtual ~AEffEditor() = default;
+
+    AEffEditor(const AEffEditor&) = delete;
+    AEffEditor& operator=(const AEffEditor&) = delete;
+
+    // Writes a pointer to the editor's rectangle; false when it has none.  [ui thread]
+    virtual bool getRect(ERect** rect) {
+        *rect = nullptr;
+        return false;
+    }
+    // parent: the host's window (on Linux an X11 Window id cast to a pointer).  [ui thread]
+    virtual bool open(void* parent) {
+        systemWindow = parent;
+        return false;
+    }
+    virtual void close() { systemWindow = nullptr; }  // [ui thread]
+    virtual void idle() {}                            // [ui thread]
+    virtual bool isOpen() const { return systemWindow != nullptr; }
+
+    AudioEffect* getEffect() const { return effect; }
+
+protected:
+    AudioEffect* effect;
+    void* systemWindow = nullptr;
+};
