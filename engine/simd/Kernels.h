@@ -11,7 +11,7 @@
 namespace zyl::simd {
 
 // Kernel rings of one spring: ring B follows ring A at this distance (floats).
-inline constexpr int kRingBOffset = 1024;
+inline constexpr int kRingBOffset = 1024 + 48;
 
 // Dispersion sums of up to three kernels, each shared by one or two springs,
 // for 8 or 16 frames. win[g][s] points at the window of lane 0 of the first

@@ -1,0 +1,56 @@
+#include "engine/simd/Kernels.h"
+
+#include <emmintrin.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace zyl::simd {
+
+namespace detail {
+const Kernels& avx2Kernels();  // KernelsAvx2.cpp
+}
+
+namespace {
+
+struct Sse2 {
+    using T = __m128;
+    static constexpr int kWidth = 4;
+    static T zero() { return _mm_setzero_ps(); }
+    static T load(const float* p) { return _mm_loadu_ps(p); }
+    static void store(float* p, T v) { _mm_storeu_ps(p, v); }
+    static T broadcast(const float* p) { return _mm_set1_ps(*p); }
+    static T add(T a, T b) { return _mm_add_ps(a, b); }
+    static T mul(T a, T b) { return _mm_mul_ps(a, b); }
+};
+
+#include "engine/simd/KernelsImpl.h"
+
+const Kernels kSse2{Isa::Sse2, &dispersion<Sse2>, &polyphase<Sse2>, &interpolation<Sse2>};
+
+Isa initialPreference() {
+    Isa isa = detectIsa();
+    if (const char* env = std::getenv("ZYL_SIMD")) {
+        if (std::strcmp(env, "sse2") == 0) isa = Isa::Sse2;
+        else if (std::strcmp(env, "avx2") == 0 && isaSupported(Isa::Avx2)) isa = Isa::Avx2;
+    }
+    return isa;
+}
+
+Isa& preference() {
+    static Isa isa = initialPreference();
+    return isa;
+}
+
+} // namespace
+
+const Kernels& kernelsFor(Isa isa) {
+    if (isa == Isa::Avx2 && isaSupported(Isa::Avx2)) return detail::avx2Kernels();
+    return kSse2;
+}
+
+Isa preferredIsa() { return preference(); }
+
+void preferIsa(Isa isa) { preference() = isaSupported(isa) ? isa : Isa::Sse2; }
+
+} // namespace zyl::simd

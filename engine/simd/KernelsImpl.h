@@ -1,0 +1,169 @@
+// Kernel bodies shared by the SSE2 and the AVX2 translation unit. Each unit
+// includes this file inside its own anonymous namespace with its vector type V
+// (V::kWidth lanes of float: load, store, add, mul, broadcast, zero), so no
+// symbol of one level can stand in for the other at link time.
+//
+#define ZYL_UNROLL _Pragma("GCC unroll 32")
+
+// Every lane holds one sum; the tap loops run in ascending order and each
+// step is acc = acc + (x * k) with a separate multiply, so a lane's result is
+// the plain scalar loop's, whatever the width.
+
+template <class V, int NK, int NS, int NV>
+inline void dispersionPass(const DispersionJob& job, int v0, int laneOff) {
+    constexpr int NW = NK * NS * 2 * NV;
+    typename V::T acc[NW];
+    ZYL_UNROLL
+    for (int w = 0; w < NW; ++w) acc[w] = V::zero();
+    const float* kern[NK];
+    const float* base[NK][NS];
+    ZYL_UNROLL
+    for (int g = 0; g < NK; ++g) {
+        kern[g] = job.kernel[g];
+        ZYL_UNROLL
+        for (int s = 0; s < NS; ++s) base[g][s] = job.win[g][s] - 8 * v0 + laneOff;
+    }
+    const int n = job.taps;
+    for (int j = 0; j < n; ++j) {
+        ZYL_UNROLL
+        for (int g = 0; g < NK; ++g) {
+            const typename V::T kj = V::broadcast(kern[g] + j);
+            ZYL_UNROLL
+            for (int s = 0; s < NS; ++s) {
+                ZYL_UNROLL
+                for (int h = 0; h < 2; ++h) {
+                    ZYL_UNROLL
+                    for (int v = 0; v < NV; ++v) {
+                        const int w = ((g * NS + s) * 2 + h) * NV + v;
+                        const float* x = base[g][s] + h * kRingBOffset - 8 * v + j;
+                        acc[w] = V::add(acc[w], V::mul(V::load(x), kj));
+                    }
+                }
+            }
+        }
+    }
+    ZYL_UNROLL
+    for (int g = 0; g < NK; ++g)
+        ZYL_UNROLL
+        for (int s = 0; s < NS; ++s)
+            ZYL_UNROLL
+            for (int h = 0; h < 2; ++h)
+                ZYL_UNROLL
+                for (int v = 0; v < NV; ++v) {
+                    const int w = ((g * NS + s) * 2 + h) * NV + v;
+                    const int o = (((g * job.ns + s) * 2 + h) * job.nv + (v0 + v)) * 8 + laneOff;
+                    V::store(job.out + o, acc[w]);
+                }
+}
+
+template <class V, int NK, int NS>
+inline void dispersionShape(const DispersionJob& job) {
+    // At most twelve accumulators per pass: the sixteen vector registers of
+    // x86-64 also hold the kernel broadcast and a product.
+    for (int laneOff = 0; laneOff < 8; laneOff += V::kWidth) {
+        if (job.nv == 2 && NK * NS * 4 <= 12) {
+            dispersionPass<V, NK, NS, 2>(job, 0, laneOff);
+        } else {
+            for (int v = 0; v < job.nv; ++v) dispersionPass<V, NK, NS, 1>(job, v, laneOff);
+        }
+    }
+}
+
+template <class V>
+inline void dispersion(const DispersionJob& job) {
+    switch (job.nk * 4 + job.ns) {
+    case 1 * 4 + 1: dispersionShape<V, 1, 1>(job); break;
+    case 1 * 4 + 2: dispersionShape<V, 1, 2>(job); break;
+    case 2 * 4 + 1: dispersionShape<V, 2, 1>(job); break;
+    case 2 * 4 + 2: dispersionShape<V, 2, 2>(job); break;
+    case 3 * 4 + 1: dispersionShape<V, 3, 1>(job); break;
+    case 3 * 4 + 2: dispersionShape<V, 3, 2>(job); break;
+    default: break;
+    }
+}
+
+template <class V, int F, int NC, int NV>
+inline void polyphasePass(const PolyphaseJob& job, int laneOff) {
+    constexpr int NW = NC * NV;
+    typename V::T acc[NW];
+    ZYL_UNROLL
+    for (int w = 0; w < NW; ++w) acc[w] = V::zero();
+    const float* ph[NC][F];
+    ZYL_UNROLL
+    for (int c = 0; c < NC; ++c)
+        ZYL_UNROLL
+        for (int r = 0; r < F; ++r) ph[c][r] = job.phase[c][r] + laneOff;
+    const float* t = job.taps;
+    const int groups = job.count / F;
+    for (int m = 0; m < groups; ++m) {
+        ZYL_UNROLL
+        for (int q = 0; q < F; ++q) {
+            const typename V::T tk = V::broadcast(t + m * F + q);
+            ZYL_UNROLL
+            for (int c = 0; c < NC; ++c)
+                ZYL_UNROLL
+                for (int v = 0; v < NV; ++v) {
+                    const float* x = ph[c][F - 1 - q] + 8 * v - m;
+                    acc[c * NV + v] = V::add(acc[c * NV + v], V::mul(V::load(x), tk));
+                }
+        }
+    }
+    ZYL_UNROLL
+    for (int c = 0; c < NC; ++c)
+        ZYL_UNROLL
+        for (int v = 0; v < NV; ++v) V::store(job.out + (c * job.nv + v) * 8 + laneOff, acc[c * NV + v]);
+}
+
+template <class V, int F>
+inline void polyphaseFactor(const PolyphaseJob& job) {
+    for (int laneOff = 0; laneOff < 8; laneOff += V::kWidth) {
+        switch (job.nc * 4 + job.nv) {
+        case 1 * 4 + 1: polyphasePass<V, F, 1, 1>(job, laneOff); break;
+        case 1 * 4 + 2: polyphasePass<V, F, 1, 2>(job, laneOff); break;
+        case 2 * 4 + 1: polyphasePass<V, F, 2, 1>(job, laneOff); break;
+        case 2 * 4 + 2: polyphasePass<V, F, 2, 2>(job, laneOff); break;
+        default: break;
+        }
+    }
+}
+
+template <class V>
+inline void polyphase(const PolyphaseJob& job) {
+    if (job.factor == 4) polyphaseFactor<V, 4>(job);
+    else if (job.factor == 2) polyphaseFactor<V, 2>(job);
+}
+
+template <class V, int NG>
+inline void interpolationPass(const InterpolationJob& job, int g0, int laneOff) {
+    typename V::T acc[NG];
+    ZYL_UNROLL
+    for (int g = 0; g < NG; ++g) acc[g] = V::zero();
+    const float* x = job.ring + (job.first - g0) * 8 + laneOff;
+    const float* t = job.taps8 + laneOff;
+    for (int k = 0; k < 64; ++k) {
+        const typename V::T tk = V::load(t + k * 8);
+        ZYL_UNROLL
+        for (int g = 0; g < NG; ++g) acc[g] = V::add(acc[g], V::mul(V::load(x + (k - g) * 8), tk));
+    }
+    ZYL_UNROLL
+    for (int g = 0; g < NG; ++g) V::store(job.out + (g0 + g) * 8 + laneOff, acc[g]);
+}
+
+template <class V>
+inline void interpolation(const InterpolationJob& job) {
+    // Eight groups in flight hide the latency of the adds.
+    for (int laneOff = 0; laneOff < 8; laneOff += V::kWidth) {
+        int g = 0;
+        for (; g + 8 <= job.groups; g += 8) interpolationPass<V, 8>(job, g, laneOff);
+        switch (job.groups - g) {
+        case 1: interpolationPass<V, 1>(job, g, laneOff); break;
+        case 2: interpolationPass<V, 2>(job, g, laneOff); break;
+        case 3: interpolationPass<V, 3>(job, g, laneOff); break;
+        case 4: interpolationPass<V, 4>(job, g, laneOff); break;
+        case 5: interpolationPass<V, 5>(job, g, laneOff); break;
+        case 6: interpolationPass<V, 6>(job, g, laneOff); break;
+        case 7: interpolationPass<V, 7>(job, g, laneOff); break;
+        default: break;
+        }
+    }
+}
