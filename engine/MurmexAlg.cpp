@@ -441,8 +441,9 @@ int MurmexAlg::reduceToBaseRate(const float* inL, const float* inR, int count, i
 // 1:2 or 1:4 expansion of the sub-block's wet output into hostWetL/R. Each base sample
 // is followed by factor-1 zeros. Frames of the first group that lie in an earlier call
 // (groupOffset of them) are not written again. Frames of a group still incomplete at
-// the end are written now, with that group's base sample taken as 0: only their wet
-// part can differ from the uncut stream, by one tap weight (at most 0.0021) times it.
+// the end are written now, with the previous base sample in place of the group's own:
+// only their wet part can differ from the uncut stream, by one tap weight (at most
+// 0.0021) times the step between the two base samples.
 void MurmexAlg::expandToHostRate(int nBase, int factor, int groupOffset, int count) {
     const int mask = factor == 2 ? 15 : 31;
     const float* taps = factor == 2 ? halfbandTaps : taps160;
@@ -457,16 +458,21 @@ void MurmexAlg::expandToHostRate(int nBase, int factor, int groupOffset, int cou
             hostWetR[n] = firMasked(taps, postRingR, postIndex, mask);
         }
     }
+    // The previous base sample stands in for the missing one.
+    const int previous = (postIndex + factor - 1) & mask;
+    const float estimateL = postRingL[previous];
+    const float estimateR = postRingR[previous];
     for (int q = 0; q < preFill; ++q) {
         const int n = count - preFill + q;
         if (n < 0) continue;
-        // Tap q would weigh the missing base sample; taps beyond it see the ring as it
-        // will be once the group completes.
+        // The ring as it will be at frame q of the group: q zeros, the group's base
+        // sample, then the entries it holds now.
         float accL = 0.0f, accR = 0.0f;
-        for (int k = q + 1; k <= mask; ++k) {
-            const int idx = (postIndex + k - q - 1) & mask;
-            accL += taps[k] * postRingL[idx];
-            accR += taps[k] * postRingR[idx];
+        for (int k = q; k <= mask; ++k) {
+            const float vL = k == q ? estimateL : postRingL[(postIndex + k - q - 1) & mask];
+            const float vR = k == q ? estimateR : postRingR[(postIndex + k - q - 1) & mask];
+            accL += taps[k] * vL;
+            accR += taps[k] * vR;
         }
         hostWetL[n] = accL;
         hostWetR[n] = accR;
