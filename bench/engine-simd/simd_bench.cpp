@@ -73,10 +73,13 @@ void checkDispersion(Isa isa, Data& d) {
         d.fill(kern, special);
         d.fill(rings, special);
         DispersionJob job{};
-        job.nk = nk; job.ns = ns; job.nv = nv; job.taps = taps; job.out = out.data();
+        job.nk = nk; job.ns = ns; job.nv = nv; job.taps = taps;
         for (int g = 0; g < nk; ++g) {
             job.kernel[g] = kern.data() + g * 448;
-            for (int s = 0; s < ns; ++s) job.win[g][s] = rings.data() + 16 + (g * 2 + s) * 2048 + int(d.rng() % 500);
+            for (int s = 0; s < ns; ++s) {
+                job.win[g][s] = rings.data() + 16 + (g * 2 + s) * 2048 + int(d.rng() % 500);
+                job.out[g][s] = out.data() + (g * ns + s) * 2 * nv * 8;
+            }
         }
         kr.dispersion(job);
         bool ok = true;
@@ -196,9 +199,10 @@ void BM_Dispersion(benchmark::State& st, Isa isa, int taps, int nv, int nk, int 
     d.fill(rings, false);
     float* aligned = rings.data() + ((64 - reinterpret_cast<std::uintptr_t>(rings.data()) % 64) % 64) / 4;
     DispersionJob job{};
-    job.nk = nk; job.ns = ns; job.nv = nv; job.taps = taps; job.out = out.data();
+    job.nk = nk; job.ns = ns; job.nv = nv; job.taps = taps;
     for (int g = 0; g < nk; ++g) {
         job.kernel[g] = kern.data() + g * 448;
+        for (int s = 0; s < ns; ++s) job.out[g][s] = out.data() + (g * ns + s) * 2 * nv * 8;
         for (int s = 0; s < ns; ++s) job.win[g][s] = aligned + 32 + (g * 2 + s) * (2048 + 176) + 96 + misalign;
     }
     for (auto _ : st) {

@@ -17,21 +17,22 @@ inline constexpr int kRingBOffset = 1024 + 48;
 // for 8 or 16 frames. win[g][s] points at the window of lane 0 of the first
 // frame vector of spring s of kernel g in its ring A; lane l of frame vector v
 // reads win[g][s] - 8v + l + j for tap j (ring B: + kRingBOffset).
-// out[(((g * ns + s) * 2 + half) * nv + v) * 8 + l].
+// out[g][s][(half * nv + v) * 8 + l]. Each lane is x * k summed, in the
+// operand order of the plain loop `acc += ring[j] * kernel[j]`.
 struct DispersionJob {
     const float* kernel[3];
     const float* win[3][2];
+    float* out[3][2];
     int nk;    // 1..3 kernels
     int ns;    // 1..2 springs per kernel
     int nv;    // 1..2 frame vectors of 8 lanes
     int taps;  // multiple of 4
-    float* out;
 };
 
 // Polyphase sums of a rate reducer by `factor` (2 or 4): lane l of vector v of
 // channel c is sum_{k<taps} t[k] * phase[c][factor-1-k%factor][8v + l - k/factor].
 // Every phase pointer addresses lane 0's group; taps is a multiple of factor.
-// out[(c * nv + v) * 8 + l].
+// out[(c * nv + v) * 8 + l]; products taken as t[k] * x.
 struct PolyphaseJob {
     const float* taps;
     const float* phase[2][4];
@@ -46,7 +47,8 @@ struct PolyphaseJob {
 // reads entries ring[(first - g + k) * 8 .. + 7] for k < 64 (left sample in the
 // low four floats, right in the high four, each four times) and weights them
 // with taps8[k * 8 .. + 7] (the four phase taps t[4k .. 4k+3], twice).
-// out[g * 8 + l]: lanes 0..3 left phases 0..3, lanes 4..7 right phases 0..3.
+// out[g * 8 + l]: lanes 0..3 left phases 0..3, lanes 4..7 right phases 0..3;
+// products taken as tap * sample.
 struct InterpolationJob {
     const float* ring;
     const float* taps8;

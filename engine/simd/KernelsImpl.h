@@ -51,8 +51,7 @@ inline void dispersionPass(const DispersionJob& job, int v0, int laneOff) {
                 ZYL_UNROLL
                 for (int v = 0; v < NV; ++v) {
                     const int w = ((g * NS + s) * 2 + h) * NV + v;
-                    const int o = (((g * job.ns + s) * 2 + h) * job.nv + (v0 + v)) * 8 + laneOff;
-                    V::store(job.out + o, acc[w]);
+                    V::store(job.out[g][s] + (h * job.nv + v0 + v) * 8 + laneOff, acc[w]);
                 }
 }
 
@@ -104,7 +103,7 @@ inline void polyphasePass(const PolyphaseJob& job, int laneOff) {
                 ZYL_UNROLL
                 for (int v = 0; v < NV; ++v) {
                     const float* x = ph[c][F - 1 - q] + 8 * v - m;
-                    acc[c * NV + v] = V::add(acc[c * NV + v], V::mul(V::load(x), tk));
+                    acc[c * NV + v] = V::add(acc[c * NV + v], V::mul(tk, V::load(x)));
                 }
         }
     }
@@ -143,7 +142,7 @@ inline void interpolationPass(const InterpolationJob& job, int g0, int laneOff) 
     for (int k = 0; k < 64; ++k) {
         const typename V::T tk = V::load(t + k * 8);
         ZYL_UNROLL
-        for (int g = 0; g < NG; ++g) acc[g] = V::add(acc[g], V::mul(V::load(x + (k - g) * 8), tk));
+        for (int g = 0; g < NG; ++g) acc[g] = V::add(acc[g], V::mul(tk, V::load(x + (k - g) * 8)));
     }
     ZYL_UNROLL
     for (int g = 0; g < NG; ++g) V::store(job.out + (g0 + g) * 8 + laneOff, acc[g]);
