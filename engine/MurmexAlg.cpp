@@ -130,7 +130,8 @@ MurmexAlg::MurmexAlg() {
     setDamp(0.5f);
     setLowDamp(0.5f);
     setToneBalance(0.5f);
-    // 10 Hz until the first setHPF or setSampleRate, although hpfFreq reads 20.
+    // 10 Hz until the first setHPF or setSampleRate, although hpfFreq reads 20; taken
+    // through the same law (1.4142 x 10 / 44100 in double).
     hpfCoef = hpfCoefFor(10.0f, baseRate());
     clear();
     setDecay(0.5f);
@@ -339,14 +340,16 @@ void MurmexAlg::processBlock(float** inputs, float** outputs, int sampleFrames) 
     float* outL = outputs[0];
     float* outR = outputs[1] ? outputs[1] : outputs[0];
 
+    // Both coefficients: the power in double, rounded to float.
     const float k = static_cast<float>(1.0 - std::pow(0.1091012, 5.0 / static_cast<double>(static_cast<float>(sampleRate))));
     const float kf = static_cast<float>(1.0 - std::pow(0.1091012, 1.0 / 420.0));
     if (panTarget > 0.9999f) pan = 1.0f;
     const int factor = rateIndex == 1 ? 2 : rateIndex == 2 ? 4 : 1;
     if (sampleFrames < 1) return;
 
-    // Sub-blocks of at most 64 frames. A group carried from the last call shortens
-    // the first one, so that every sub-block but the last of a call ends on a group.
+    // Sub-blocks of at most 64 frames: 64, 64, ..., the rest. A group carried from the
+    // last call (factors 2 and 4 only) shortens the first one to 64 minus the carried
+    // frames, so that every sub-block but the last of a call ends on a whole group.
     int offset = 0;
     while (offset < sampleFrames) {
         int count = kSubBlock - preFill;
@@ -417,6 +420,7 @@ int MurmexAlg::reduceToBaseRate(const float* inL, const float* inR, int count, i
     int nBase = 0;
     for (int n = 0; n < count; ++n) {
         preIndex = (preIndex + mask) & mask;
+        // Stereo: factor x sample. Mono: the float sum of the inputs (2m), doubled at 4:1.
         if constexpr (Mono) {
             const float sum = inL[n] + inR[n];
             const float v = factor == 2 ? sum : 2.0f * sum;
@@ -487,7 +491,8 @@ void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
     smoothTowards(spread, spreadTarget, k);
     smoothTowards(pan, panTarget, k);
 
-    // B2..B5. Conditioning: gate, high-pass, presence, trim.
+    // B2..B5. Conditioning: gate, high-pass, presence, trim. The coefficients are read
+    // once per base sample and serve both channels.
     const bool gated = feedGate != 0;
     const float hpf = hpfCoef;
     const PresenceCoefs pc{b0, b1, b2, a1, a2};

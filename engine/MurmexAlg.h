@@ -9,6 +9,12 @@
 // Threads: the setters and getters may run on any thread while the audio thread is
 // inside a block processor; every value they share with it is a relaxed atomic.
 // setSampleRate, resume, suspend and clear run while no block is processed.
+//
+// Non-finite values never stay in the audio state: a non-finite conditioned sample
+// enters the reverb as silence; the high-pass and presence memories and the smoothed
+// values start again when they turn non-finite; a spring restarts its loop when its
+// output does; the meters ignore non-finite peaks; suspend drops non-finite entries
+// from everything it keeps. None of these checks alters a finite stream.
 
 #include "engine/EngineMath.h"
 

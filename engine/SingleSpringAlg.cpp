@@ -53,8 +53,8 @@ float SingleSpringAlg::KernelPeak::process(float in) {
     return y;
 }
 
-// Q with the Nyquist correction of the peaking family (exponent 2.8), in double,
-// stored as float.
+// Q with the Nyquist correction of the peaking family (exponent 2.8), in double
+// (f0 = fraction x R in double too), stored as float.
 static float kernelPeakQ(double f0, double rate) {
     return static_cast<float>(7.5 * (1.0 - std::pow(f0 / (0.5001 * rate), 2.8)));
 }
@@ -104,7 +104,8 @@ void SingleSpringAlg::designKernels(float dwell) {
     peak2.clearState();
     for (int i = 0; i < kFullTaps; ++i) K2[i] = peak2.process(peak1.process(K2[i]));
 
-    // Raised-cosine tails: the argument rounded to float, cos and the product in double.
+    // Raised-cosine tails: the argument rounded to float, cos and the product in double,
+    // rounded once (the factor 0.5 is exact, so rounding before it gives the same).
     for (int i = 0; i < 28; ++i) {
         const float arg = static_cast<float>(i * 0.11219642857142857);
         K[420 + i] = static_cast<float>(static_cast<double>(K[420 + i]) * (std::cos(static_cast<double>(arg)) + 1.0) * 0.5);
@@ -167,6 +168,8 @@ void SingleSpringAlg::setSampleRate(float, float innerRate) {
 
 // ---------------------------------------------------------------- settings
 
+// The exponent as the float quotient springTime / refTime; the engine's form
+// (1 / refTime) x springTime in float gives the same float for all six springs.
 void SingleSpringAlg::setDecay(float v) {
     decay = v;
     const float v4 = static_cast<float>(std::pow(static_cast<double>(v), 0.25));
@@ -192,6 +195,8 @@ void SingleSpringAlg::setSpringDiffusion(float x) { springDiffusion = 0.3f * x *
 
 void SingleSpringAlg::setSpringDwell(float x) { springDwell = x; }
 
+// Reading: the constants as floats, the power and the affine step in double, one
+// rounding to float at the end. Nothing reads the tone gains.
 void SingleSpringAlg::setTone(float t) {
     float g1 = 1.0f, g2 = 1.0f;
     if (t > 0.5f) g1 = static_cast<float>(std::pow(static_cast<double>(1.0f - 2.0f * (t - 0.5f)), static_cast<double>(0.333f)) * static_cast<double>(0.12f) + static_cast<double>(0.88f));
@@ -202,6 +207,7 @@ void SingleSpringAlg::setTone(float t) {
 
 void SingleSpringAlg::setHiRateDecay(float x) { hiRateDecay = static_cast<float>(std::pow(static_cast<double>(x), 0.3)); }
 
+// Reading for the unused one-pole laws below: coefficients in double, stored as float.
 void SingleSpringAlg::setLowDampFreq(float f) {
     const float lf = limitToRate(f);
     lowDampFreq = lf;
@@ -293,6 +299,11 @@ float SingleSpringAlg::dispersion<SingleSpringAlg::Step::Light>(const float* rin
     return ring[kLightTap];
 }
 
+// The frame step. Every product, sum and difference is a float operation in the
+// order written; each state passes the denormal guard. The light step is this step
+// with both sums replaced by the ring entry written 224 frames earlier (position
+// k + 224, k being this frame's write position), guarded like the sum; its output is
+// computed in full even though the engine drops it.
 template <SingleSpringAlg::Step S>
 void SingleSpringAlg::frame(float x, float* out) {
     injectIndex = (injectIndex + 1) & kLineMask;
