@@ -13,6 +13,10 @@ struct TextCase {
     const char* text;
 };
 
+std::ostream& operator<<(std::ostream& o, const TextCase& c) {
+    return o << c.value << " with " << c.decimals << " gives \"" << c.text << "\"";
+}
+
 std::string f2s(float v, int d) {
     char text[32];
     std::memset(text, 'x', sizeof text);

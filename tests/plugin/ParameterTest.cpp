@@ -46,6 +46,10 @@ struct DisplayCase {
     const char* text;
 };
 
+std::ostream& operator<<(std::ostream& o, const DisplayCase& c) {
+    return o << "index " << c.index << " at " << c.value << " shows \"" << c.text << "\"";
+}
+
 class ParameterDisplay : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(ParameterDisplay, ShowsTheLiveValue) {
