@@ -256,11 +256,10 @@ void SingleSpringAlg::clear() {
     std::memset(kernelRingB, 0, 2 * kKernelRing * sizeof(float));
     peak1.clearState();
     peak2.clearState();
-    // The two-sample states survive a clear; a finite tail dies away by 0.63 every two
-    // frames. A non-finite one would circulate for ever, so it goes.
-    for (float* z : {twoSample1, twoSample2}) {
-        if (!isFiniteSample(z[0]) || !isFiniteSample(z[1])) z[0] = z[1] = 0.0f;
-    }
+    // The two-sample states sit inside the loop: kept across a clear they would refill the
+    // emptied lines and replay the old tail after a resume, so they go too.
+    twoSample1[0] = twoSample1[1] = 0.0f;
+    twoSample2[0] = twoSample2[1] = 0.0f;
 }
 
 // Everything a frame can carry a non-finite value in.

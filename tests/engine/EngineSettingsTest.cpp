@@ -279,14 +279,12 @@ TEST(EngineFade, ResumeEndsAPendingChangeWithoutFade) {
     EXPECT_EQ(p.fadeState(), 0);
 }
 
-TEST(EngineLifecycle, AfterSuspendOnlyTheTwoSampleStatesRemain) {
-    // Two engines with the same history; in one the springs' two-sample states are
-    // zeroed after the suspend. That one is silent; the other carries only what
-    // those states feed back into the loops.
-    auto a = makeEngine(44100.0f, 3);
-    auto b = makeEngine(44100.0f, 3);
-    Stereo in = testSignal(20000, testSeed());
-    for (auto* e : {a.get(), b.get()}) {
+TEST(EngineLifecycle, AfterSuspendAndResumeTheEngineIsSilent) {
+    // No part of the old tail may come back after a suspend, in any configuration:
+    // the loops' two-sample states are cleared along with the lines.
+    for (int type = 0; type < 4; ++type) {
+        auto e = makeEngine(44100.0f, type);
+        Stereo in = testSignal(20000, testSeed());
         e->setMix(0.0f);
         e->resume();
         render(*e, Proc::Full, in);
@@ -295,19 +293,10 @@ TEST(EngineLifecycle, AfterSuspendOnlyTheTwoSampleStatesRemain) {
         EXPECT_EQ(e->getDryLevel(), 0.0f);
         EXPECT_EQ(e->getWetLevel(), 0.0f);
         e->resume();
+        Stereo after = render(*e, Proc::Full, Stereo(20000));
+        for (std::size_t n = 0; n < after.size(); ++n) {
+            ASSERT_LT(std::fabs(after.l[n]), 1e-20f) << "type " << type << " frame " << n;
+            ASSERT_LT(std::fabs(after.r[n]), 1e-20f) << "type " << type << " frame " << n;
+        }
     }
-    MurmexProbe pb(*b);
-    for (int i = 0; i < 6; ++i) {
-        SpringProbe s(pb.spring(i));
-        s.twoSample1()[0] = s.twoSample1()[1] = s.twoSample2()[0] = s.twoSample2()[1] = 0.0f;
-    }
-    Stereo kept = render(*a, Proc::Full, Stereo(20000));
-    Stereo silent = render(*b, Proc::Full, Stereo(20000));
-    float keptPeak = 0;
-    for (std::size_t n = 0; n < silent.size(); ++n) {
-        ASSERT_LT(std::fabs(silent.l[n]), 1e-20f) << n;
-        ASSERT_LT(std::fabs(silent.r[n]), 1e-20f) << n;
-        keptPeak = std::max(keptPeak, std::fabs(kept.l[n]));
-    }
-    EXPECT_GT(keptPeak, 1e-4f);
 }

@@ -250,7 +250,7 @@ TEST(SpringFrame, SwitchingStepsContinuesTheTail) {
     EXPECT_LT(ed / ea, 0.05);
 }
 
-TEST(SpringState, ClearZeroesTheLoopButKeepsIndicesAndFiniteTwoSampleStates) {
+TEST(SpringState, ClearZeroesTheWholeLoopButKeepsIndices) {
     auto s = makeSpring(0);
     SpringProbe p(*s);
     s->setDecay(0.9f);
@@ -264,8 +264,11 @@ TEST(SpringState, ClearZeroesTheLoopButKeepsIndicesAndFiniteTwoSampleStates) {
     s->clear();
     EXPECT_EQ(p.kernelIndex(), k);
     EXPECT_EQ(p.writeIndex(), w);
-    EXPECT_EQ(p.twoSample2()[0], z1);
-    EXPECT_EQ(p.twoSample2()[1], z2);
+    (void)z2;
+    EXPECT_EQ(p.twoSample2()[0], 0.0f);
+    EXPECT_EQ(p.twoSample2()[1], 0.0f);
+    EXPECT_EQ(p.twoSample1()[0], 0.0f);
+    EXPECT_EQ(p.twoSample1()[1], 0.0f);
     for (int i = 0; i < 1024; ++i) ASSERT_EQ(p.kernelRingA()[i], 0.0f);
     EXPECT_EQ(p.dampState(), 0.0f);
 }
