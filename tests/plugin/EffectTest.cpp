@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/vst/AEffEditor.h"
+#include "presets/CPresetSystemEditor.h"
 #include "tests/plugin/TestSupport.h"
 
 using namespace testing_support;
@@ -187,6 +188,39 @@ TEST(Effect, DispatcherRoutesAndCloseDeletes) {
     e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0);
     EXPECT_EQ(probe::last("setSampleRate"), 96000.0);
     EXPECT_EQ(e->dispatcher(e, effClose, 0, 0, nullptr, 0), 1);  // deletes fx; a sanitizer run checks it
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditorObject, ExistsWithoutAWindow) {
+    auto fx = makeEffect();
+    auto* editor = dynamic_cast<CPresetSystemEditor*>(fx->getEditor());
+    ASSERT_NE(editor, nullptr) << "the effect's editor object is the preset editor";
+    EXPECT_EQ(editor->getPresetEffect(), fx.get());
+    EXPECT_STREQ(editor->getCurrDir(), "") << "no preferences: empty folder and file names";
+    EXPECT_STREQ(editor->getCurrBankFile(), "");
+    EXPECT_STREQ(editor->getCurrPresetFile(), "");
+
+    // With the window closed these reach nothing and change nothing.
+    const StoreSnapshot before = snapshot(*fx);
+    char name[] = "Host name";
+    editor->nameChangedExternal(name);
+    for (int index : {9, 25, -1, 4}) editor->setParameter(index, 0.5f);
+    editor->suspend();
+    editor->resume();
+    int parent = 0;
+    EXPECT_FALSE(editor->open(&parent)) << "no frame yet";
+    editor->idle();
+    editor->close();
+    EXPECT_TRUE(snapshot(*fx) == before);
+
+    // The host renaming the program reaches the store and the editor object.
+    fx->setProgramName(name);
+    char text[32];
+    fx->getProgramName(text);
+    EXPECT_STREQ(text, "Host name");
 }
 
 }  // namespace
