@@ -4,8 +4,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/EngineSteps.h"
 #include "engine/FirTables.h"
 #include "engine/SingleSpringAlg.h"
+#include "engine/straightforward/MurmexAlg.h"
+
+using namespace engine_steps;
 
 namespace {
 
@@ -45,68 +49,6 @@ float hpfCoefFor(float hz, float baseRate) {
     return static_cast<float>(1.0 - std::pow(0.005, 1.4142 * static_cast<double>(hz) / static_cast<double>(baseRate)));
 }
 
-// Smoothed value one base sample closer to its target. A value that went
-// non-finite (a non-finite target once) starts again from the target.
-inline void smoothTowards(float& value, float target, float k) {
-    value = denormalGuard(value + (target - value) * k);
-    if (!isFiniteSample(value)) value = target;
-}
-
-// Peak meter: the larger magnitude if it exceeds 0.99 of the previous reading
-// (compared in double), else the reading decays by 0.99. Non-finite samples do not
-// register, so the meter never sticks.
-inline float meterStep(float previous, float a, float b) {
-    float ma = std::fabs(a);
-    float mb = std::fabs(b);
-    if (!isFiniteSample(ma)) ma = 0.0f;
-    if (!isFiniteSample(mb)) mb = 0.0f;
-    const float m = ma < mb ? mb : ma;
-    const double decayed = 0.99 * static_cast<double>(previous);
-    return static_cast<double>(m) > decayed ? m : static_cast<float>(decayed);
-}
-
-// One-pole high-pass; a state that went non-finite starts again from 0.
-inline float highPass(float x, float& state, float coef) {
-    state = denormalGuard(state + (x - state) * coef);
-    if (!isFiniteSample(state)) state = 0.0f;
-    return x - state;
-}
-
-struct PresenceCoefs {
-    float b0, b1, b2, a1, a2;
-};
-
-// Presence peaking filter, direct form I, memories {x1, x2, y1, y2}. A non-finite
-// output clears the memories: the sample passes, the filter does not keep it.
-inline float presenceFilter(float x, float* m, const PresenceCoefs& c) {
-    const float y = denormalGuard(c.b0 * x + c.b1 * m[0] + c.b2 * m[1] - c.a1 * m[2] - c.a2 * m[3]);
-    if (!isFiniteSample(y)) {
-        m[0] = m[1] = m[2] = m[3] = 0.0f;
-        return y;
-    }
-    m[1] = m[0];
-    m[0] = x;
-    m[3] = m[2];
-    m[2] = y;
-    return y;
-}
-
-// Decimator input: a non-finite conditioned sample enters the reverb as silence.
-inline float reverbInput(float x) { return isFiniteSample(x) ? x : 0.0f; }
-
-inline float fir(const float* taps, const float* ring, int n) {
-    float acc = 0.0f;
-    for (int k = 0; k < n; ++k) acc += taps[k] * ring[k];
-    return acc;
-}
-
-// FIR over a small ring addressed by mask, newest entry at index.
-inline float firMasked(const float* taps, const float* ring, int index, int mask) {
-    float acc = 0.0f;
-    for (int k = 0; k <= mask; ++k) acc += taps[k] * ring[(index + k) & mask];
-    return acc;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- construction
@@ -142,6 +84,7 @@ MurmexAlg::MurmexAlg() {
     spreadTarget = 1.0f;
     hpfFreq = 20.0f;
 
+    initFastPath();
     suspend();
     resume();
     suspend();
@@ -203,6 +146,7 @@ void MurmexAlg::clear() {
     hpfStateR = 0.0f;
     zero(presenceStateL);
     zero(presenceStateR);
+    clearFastPath();
 }
 
 // The pre and post rings outlive a suspend; a non-finite entry must not.
@@ -317,20 +261,30 @@ float MurmexAlg::getLeftMeter() {
 
 // ---------------------------------------------------------------- block processing
 
-void MurmexAlg::processFastReplacing(float** inputs, float** outputs, int sampleFrames, int) {
+void straightforward::MurmexAlg::processFastReplacing(float** inputs, float** outputs, int sampleFrames, int) {
     processBlock<false, &SingleSpringAlg::processFrame>(inputs, outputs, sampleFrames);
 }
 
-void MurmexAlg::processFastReplacingMono(float** inputs, float** outputs, int sampleFrames, int) {
+void straightforward::MurmexAlg::processFastReplacingMono(float** inputs, float** outputs, int sampleFrames, int) {
     processBlock<true, &SingleSpringAlg::processFrame>(inputs, outputs, sampleFrames);
 }
 
-void MurmexAlg::processFastReplacingLowCPU(float** inputs, float** outputs, int sampleFrames, int) {
+void straightforward::MurmexAlg::processFastReplacingLowCPU(float** inputs, float** outputs, int sampleFrames, int) {
     processBlock<false, &SingleSpringAlg::processFrameLowCPU>(inputs, outputs, sampleFrames);
 }
 
-void MurmexAlg::processFastReplacingMonoLowCPU(float** inputs, float** outputs, int sampleFrames, int) {
+void straightforward::MurmexAlg::processFastReplacingMonoLowCPU(float** inputs, float** outputs, int sampleFrames, int) {
     processBlock<true, &SingleSpringAlg::processFrameLowCPU>(inputs, outputs, sampleFrames);
+}
+
+MurmexAlg::BlockCoefs MurmexAlg::blockStart() {
+    BlockCoefs bc;
+    // Both coefficients: the power in double, rounded to float.
+    bc.k = static_cast<float>(1.0 - std::pow(0.1091012, 5.0 / static_cast<double>(static_cast<float>(sampleRate))));
+    bc.kf = static_cast<float>(1.0 - std::pow(0.1091012, 1.0 / 420.0));
+    if (panTarget > 0.9999f) pan = 1.0f;
+    bc.factor = rateIndex == 1 ? 2 : rateIndex == 2 ? 4 : 1;
+    return bc;
 }
 
 template <bool Mono, MurmexAlg::SpringStep FullStep>
@@ -340,11 +294,9 @@ void MurmexAlg::processBlock(float** inputs, float** outputs, int sampleFrames) 
     float* outL = outputs[0];
     float* outR = outputs[1] ? outputs[1] : outputs[0];
 
-    // Both coefficients: the power in double, rounded to float.
-    const float k = static_cast<float>(1.0 - std::pow(0.1091012, 5.0 / static_cast<double>(static_cast<float>(sampleRate))));
-    const float kf = static_cast<float>(1.0 - std::pow(0.1091012, 1.0 / 420.0));
-    if (panTarget > 0.9999f) pan = 1.0f;
-    const int factor = rateIndex == 1 ? 2 : rateIndex == 2 ? 4 : 1;
+    const BlockCoefs bc = blockStart();
+    const float k = bc.k, kf = bc.kf;
+    const int factor = bc.factor;
     if (sampleFrames < 1) return;
 
     // Sub-blocks of at most 64 frames: 64, 64, ..., the rest. A group carried from the
@@ -367,25 +319,32 @@ void MurmexAlg::processSubBlock(const float* inL, const float* inR, float* outL,
 
     // A. Host rate to base rate. All input of the sub-block is read here, before any
     // output is written.
-    int nBase;
-    if (factor == 1) {
-        for (int n = 0; n < count; ++n) {
-            if constexpr (Mono) {
-                baseInL[n] = baseInR[n] = denormalGuard((inL[n] + inR[n]) * 0.5f);
-            } else {
-                baseInL[n] = denormalGuard(inL[n]);
-                baseInR[n] = denormalGuard(inR[n]);
-            }
-        }
-        nBase = count;
-    } else {
-        nBase = reduceToBaseRate<Mono>(inL, inR, count, factor);
-    }
+    const int nBase = toBaseRate<Mono>(inL, inR, count, factor);
 
     // B. Base-rate processing.
     for (int i = 0; i < nBase; ++i) processBaseSample<Mono, FullStep>(i, k, kf, oneOutput);
 
     // C. Output: wet part at the host rate, then dry path and sums.
+    writeOutput(inL, inR, outL, outR, count, nBase, factor, carried);
+}
+
+template <bool Mono>
+int MurmexAlg::toBaseRate(const float* inL, const float* inR, int count, int factor) {
+    if (factor != 1) return reduceToBaseRate<Mono>(inL, inR, count, factor);
+    for (int n = 0; n < count; ++n) {
+        if constexpr (Mono) {
+            baseInL[n] = baseInR[n] = denormalGuard((inL[n] + inR[n]) * 0.5f);
+        } else {
+            baseInL[n] = denormalGuard(inL[n]);
+            baseInR[n] = denormalGuard(inR[n]);
+        }
+    }
+    return count;
+}
+
+// C. The wet part at the host rate, the dry path, the dry meter and the sums.
+void MurmexAlg::writeOutput(const float* inL, const float* inR, float* outL, float* outR, int count, int nBase,
+                            int factor, int carried) {
     const float* wetL = wetOutL;
     const float* wetR = wetOutR;
     if (factor != 1) {
@@ -485,12 +444,43 @@ void MurmexAlg::expandToHostRate(int nBase, int factor, int groupOffset, int cou
 
 template <bool Mono, MurmexAlg::SpringStep FullStep>
 void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
-    // B1. Smoothing, once per base sample.
+    smoothGains(k);
+    float vL, vR;
+    conditionSample<Mono>(i, vL, vR);
+    decRingL[decIndex] = decRingL[decIndex + 256] = vL;
+    decRingR[decIndex] = decRingR[decIndex + 256] = vR;
+
+    // B6. Every fourth base sample runs an inner frame.
+    if (phaseCounter == 3) {
+        phaseCounter = 0;
+        runInnerFrame<Mono, FullStep>(kf);
+    } else {
+        ++phaseCounter;
+    }
+
+    // B7. 1:4 interpolation, phase = phaseCounter.
+    const float* tapsP = interpTaps + phaseCounter;
+    float yL = 0.0f, yR = 0.0f;
+    for (int j = 0; j < 64; ++j) {
+        yL += tapsP[4 * j] * outRingL[outIndex + j];
+        yR += tapsP[4 * j] * outRingR[outIndex + j];
+    }
+    decIndex = (decIndex + 255) & 255;
+
+    wetStage(i, yL, yR, spread, pan, wetGain, oneOutput);
+}
+
+// B1. Smoothing, once per base sample.
+void MurmexAlg::smoothGains(float k) {
     smoothTowards(dryGain, dryTarget, k);
     smoothTowards(wetGain, wetTarget, k);
     smoothTowards(spread, spreadTarget, k);
     smoothTowards(pan, panTarget, k);
+}
 
+// B2..B5 for base sample i: the decimator input of each channel (mono: both equal).
+template <bool Mono>
+void MurmexAlg::conditionSample(int i, float& vL, float& vR) {
     // B2..B5. Conditioning: gate, high-pass, presence, trim. The coefficients are read
     // once per base sample and serve both channels.
     const bool gated = feedGate != 0;
@@ -512,45 +502,27 @@ void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
         } else {
             zero(presenceStateR);
         }
-        const float v = reverbInput((pGain * y) * trim);
-        decRingL[decIndex] = decRingL[decIndex + 256] = v;
-        decRingR[decIndex] = decRingR[decIndex + 256] = v;
+        vL = vR = reverbInput((pGain * y) * trim);
     } else {
         const float xL = gated ? 0.0f : baseInL[i];
         const float xR = gated ? 0.0f : baseInR[i];
         const float yL = presenceFilter(highPass(xL, hpfStateL, hpf), presenceStateL, pc);
         const float yR = presenceFilter(highPass(xR, hpfStateR, hpf), presenceStateR, pc);
         const float g = trim * pGain;
-        const float vL = reverbInput(g * yL);
-        const float vR = reverbInput(g * yR);
-        decRingL[decIndex] = decRingL[decIndex + 256] = vL;
-        decRingR[decIndex] = decRingR[decIndex + 256] = vR;
+        vL = reverbInput(g * yL);
+        vR = reverbInput(g * yR);
     }
 
-    // B6. Every fourth base sample runs an inner frame.
-    if (phaseCounter == 3) {
-        phaseCounter = 0;
-        runInnerFrame<Mono, FullStep>(kf);
-    } else {
-        ++phaseCounter;
-    }
+}
 
-    // B7. 1:4 interpolation, phase = phaseCounter.
-    const float* tapsP = interpTaps + phaseCounter;
-    float yL = 0.0f, yR = 0.0f;
-    for (int j = 0; j < 64; ++j) {
-        yL += tapsP[4 * j] * outRingL[outIndex + j];
-        yR += tapsP[4 * j] * outRingR[outIndex + j];
-    }
-    decIndex = (decIndex + 255) & 255;
-
+// B8..B12 for base sample i, with the interpolated pair and the sample's smoothed
+// spread s, pan t and wet gain.
+void MurmexAlg::wetStage(int i, float yL, float yR, float s, float t, float wet, bool oneOutput) {
     // B8. Stereo image.
-    const float s = spread;
     const float oL = s * yL + (1.0f - s) * yR;
     const float oR = (1.0f - s) * yL + s * yR;
 
     // B9. Pan or balance.
-    const float t = pan;
     float L, R;
     if (t < 0.5f) {
         const float d = (0.5f - t) + (0.5f - t);
@@ -573,8 +545,8 @@ void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
     }
 
     // B10..B12. Wet gain, wet meter, store.
-    L = L * wetGain;
-    R = R * wetGain;
+    L = L * wet;
+    R = R * wet;
     wetMeter = meterStep(wetMeter, L, R);
     if (oneOutput) {
         wetOutL[i] = wetOutR[i] = (R + L) * 0.5f;
@@ -648,50 +620,67 @@ bool MurmexAlg::runSprings(int type, float L, float R, float g, float& wetL, flo
     SingleSpringAlg& s3 = *springs[3];
     SingleSpringAlg& s4 = *springs[4];
     SingleSpringAlg& s5 = *springs[5];
-    float o0, o1, o2, o3, o4, o5, unused;
+    float o[6] = {}, unused;
     switch (type) {
     case 0:  // "II"
-        (s0.*FullStep)(L, &o0);
-        (s1.*FullStep)(R, &o1);
+        (s0.*FullStep)(L, &o[0]);
+        (s1.*FullStep)(R, &o[1]);
         s2.processFrameLight(L, &unused);
         s3.processFrameLight(R, &unused);
         s4.processFrameLight(R, &unused);
         s5.processFrameLight(R, &unused);
-        // This product in double, then rounded.
-        wetL = static_cast<float>(1.35 * static_cast<double>(g) * static_cast<double>(o0));
-        wetR = static_cast<float>(1.35 * static_cast<double>(g) * static_cast<double>(o1));
-        return true;
+        break;
     case 1:  // "III"
         s0.processFrameLight(L, &unused);
         s1.processFrameLight(L, &unused);
         s2.processFrameLight(L, &unused);
-        (s3.*FullStep)(L + R, &o3);
-        (s4.*FullStep)(L, &o4);
-        (s5.*FullStep)(R, &o5);
-        wetL = 1.1892f * g * (0.25f * o3 + o4);
-        wetR = 1.1892f * g * (0.25f * o3 + o5);
+        (s3.*FullStep)(L + R, &o[3]);
+        (s4.*FullStep)(L, &o[4]);
+        (s5.*FullStep)(R, &o[5]);
+        break;
+    case 2:  // "II II"
+        (s0.*FullStep)(L, &o[0]);
+        (s1.*FullStep)(L, &o[1]);
+        s2.processFrameLight(L, &unused);
+        (s3.*FullStep)(R, &o[3]);
+        (s4.*FullStep)(R, &o[4]);
+        s5.processFrameLight(R, &unused);
+        break;
+    case 3:  // "III III"
+        (s0.*FullStep)(L, &o[0]);
+        (s1.*FullStep)(L, &o[1]);
+        (s2.*FullStep)(L, &o[2]);
+        (s3.*FullStep)(R, &o[3]);
+        (s4.*FullStep)(R, &o[4]);
+        (s5.*FullStep)(R, &o[5]);
+        break;
+    default:  // no spring runs, no new wet pair
+        return false;
+    }
+    return mixWet(type, g, o, wetL, wetR);
+}
+
+// The wet pair of a frame from the outputs of the full springs; false for a
+// configuration outside 0..3, which makes no pair.
+bool MurmexAlg::mixWet(int type, float g, const float* o, float& wetL, float& wetR) {
+    switch (type) {
+    case 0:  // "II": this product in double, then rounded.
+        wetL = static_cast<float>(1.35 * static_cast<double>(g) * static_cast<double>(o[0]));
+        wetR = static_cast<float>(1.35 * static_cast<double>(g) * static_cast<double>(o[1]));
+        return true;
+    case 1:  // "III"
+        wetL = 1.1892f * g * (0.25f * o[3] + o[4]);
+        wetR = 1.1892f * g * (0.25f * o[3] + o[5]);
         return true;
     case 2:  // "II II"
-        (s0.*FullStep)(L, &o0);
-        (s1.*FullStep)(L, &o1);
-        s2.processFrameLight(L, &unused);
-        (s3.*FullStep)(R, &o3);
-        (s4.*FullStep)(R, &o4);
-        s5.processFrameLight(R, &unused);
-        wetL = 1.1f * g * (o0 + o1);
-        wetR = 1.1f * g * (o3 + o4);
+        wetL = 1.1f * g * (o[0] + o[1]);
+        wetR = 1.1f * g * (o[3] + o[4]);
         return true;
     case 3:  // "III III"
-        (s0.*FullStep)(L, &o0);
-        (s1.*FullStep)(L, &o1);
-        (s2.*FullStep)(L, &o2);
-        (s3.*FullStep)(R, &o3);
-        (s4.*FullStep)(R, &o4);
-        (s5.*FullStep)(R, &o5);
-        wetL = 0.84f * g * (o0 + o1 + o2);
-        wetR = 0.84f * g * (o3 + o4 + o5);
+        wetL = 0.84f * g * (o[0] + o[1] + o[2]);
+        wetR = 0.84f * g * (o[3] + o[4] + o[5]);
         return true;
-    default:  // no spring runs, no new wet pair
+    default:
         return false;
     }
 }

@@ -19,6 +19,12 @@
 #include "engine/EngineMath.h"
 
 class SingleSpringAlg;
+namespace straightforward {
+class MurmexAlg;
+}
+namespace zyl::simd {
+struct Kernels;
+}
 
 class MurmexAlg {
 public:
@@ -70,8 +76,44 @@ public:
 
 private:
     friend class MurmexProbe;  // tests
+    friend class straightforward::MurmexAlg;
 
     using SpringStep = void (SingleSpringAlg::*)(float, float*);
+    struct BlockCoefs {
+        float k;   // smoothing coefficient
+        float kf;  // fade coefficient
+        int factor;
+    };
+    static constexpr int kMaxFrames = kSubBlock / 4;  // inner frames of one sub-block
+
+    // Shared by both kinds of block processor.
+    BlockCoefs blockStart();
+    template <bool Mono>
+    int toBaseRate(const float* inL, const float* inR, int count, int factor);
+    void smoothGains(float k);
+    template <bool Mono>
+    void conditionSample(int i, float& vL, float& vR);
+    void wetStage(int i, float yL, float yR, float s, float t, float wet, bool oneOutput);
+    static bool mixWet(int type, float g, const float* o, float& wetL, float& wetR);
+    void writeOutput(const float* inL, const float* inR, float* outL, float* outR, int count, int nBase,
+                     int factor, int carried);
+
+    // The live (fast) block processors, MurmexAlgFast.cpp.
+    void initFastPath();
+    void clearFastPath();
+    template <bool LowCpu>
+    void fastBlock(float** inputs, float** outputs, int sampleFrames, bool mono);
+    template <bool Mono, bool LowCpu>
+    void fastSubBlock(const float* inL, const float* inR, float* outL, float* outR, int count, const BlockCoefs& bc);
+    template <bool Mono, bool LowCpu>
+    void runFastFrames(int frames, int firstGroup, float kf);
+    template <bool LowCpu>
+    void runSpringRun(int type, const float* L, const float* R, int n, float (*o)[6]);
+    template <bool LowCpu>
+    void dispersionSums(const int (*members)[2], int nk, int ns, int nv);
+
+    // The straightforward block processors (the reference the fast ones are
+    // tested against, bit for bit), MurmexAlg.cpp.
 
     template <bool Mono, SpringStep FullStep>
     void processBlock(float** inputs, float** outputs, int sampleFrames);
@@ -157,4 +199,22 @@ private:
     // Wet part of each host frame of the sub-block, at the host rate.
     alignas(64) float hostWetL[kSubBlock] = {};
     alignas(64) float hostWetR[kSubBlock] = {};
+
+    // Fast processors' own layout. The decimator history per phase of the inner
+    // frame (r = 3 is the sample that starts a frame), 128 groups stored twice,
+    // so that the inputs of consecutive frames lie side by side; decGroup counts
+    // groups. The spring-output ring as pairs four times over (left x4, right x4),
+    // 128 entries stored twice, long enough to keep every entry a sub-block's
+    // interpolation reads while its frames write new ones.
+    alignas(64) float decPhaseL[4][256] = {};
+    alignas(64) float decPhaseR[4][256] = {};
+    int decGroup = 0;
+    alignas(64) float outPairs[256 * 8] = {};
+    int outPairIndex = 127;
+    alignas(64) float interpTaps8[64 * 8] = {};  // the four phase taps of each ring entry, twice
+    alignas(64) float decOut[2 * 2 * 8] = {};
+    alignas(64) float interpOut[(kMaxFrames + 1) * 8] = {};
+    alignas(64) float springSums[6][2 * 2 * 8] = {};
+    const zyl::simd::Kernels* kernels = nullptr;
+    int kernelTwin[6] = {};  // the first spring whose kernels have the same bits
 };

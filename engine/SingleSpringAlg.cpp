@@ -1,5 +1,7 @@
 #include "engine/SingleSpringAlg.h"
 
+#include "engine/simd/Guard.h"
+
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -142,6 +144,7 @@ SingleSpringAlg::SingleSpringAlg(float rate_, float ratio_, float springTime_, f
     twoSample1[0] = twoSample1[1] = 0.0f;
     twoSample2[0] = twoSample2[1] = 0.0f;
     springDiffusion = 0.3f * 0.3f * 0.3f;
+    updateChunkLimit();
 }
 
 SingleSpringAlg::~SingleSpringAlg() = default;
@@ -164,6 +167,7 @@ void SingleSpringAlg::placeLines(float innerRate) {
 void SingleSpringAlg::setSampleRate(float, float innerRate) {
     rate = innerRate;
     placeLines(innerRate);
+    updateChunkLimit();
 }
 
 // ---------------------------------------------------------------- settings
@@ -240,6 +244,7 @@ void SingleSpringAlg::setTime(float timeMs, float) {
     apIndex = kLineMask;
     apDelay1 = static_cast<int>(share1);
     apDelay2 = static_cast<int>(share2);
+    updateChunkLimit();
     clear();
     setDecay(decay);
 }
@@ -360,3 +365,140 @@ void SingleSpringAlg::frame(float x, float* out) {
 void SingleSpringAlg::processFrame(float x, float* out) { frame<Step::Full>(x, out); }
 void SingleSpringAlg::processFrameLowCPU(float x, float* out) { frame<Step::LowCpu>(x, out); }
 void SingleSpringAlg::processFrameLight(float x, float* out) { frame<Step::Light>(x, out); }
+
+// ---------------------------------------------------------------- chunked steps
+
+// A chunk of n frames is the frame step run n times, regrouped. Every value that
+// feeds the two kernel rings depends only on line and diffusion cells written at
+// least chunkLimit() frames earlier, so those inputs are formed first for all n
+// frames; the caller then forms all dispersion sums at once; the recursive rest
+// (two-sample all-passes, damping, line writes) runs frame by frame. Operations
+// and their order are the frame step's; the guard is its fast exact form.
+
+void SingleSpringAlg::updateChunkLimit() {
+    const int LA = (writeIndex - readIndexA) & kLineMask;
+    const int LB = (writeIndex - readIndexB) & kLineMask;
+    const int inject = (writeIndex - injectIndex) & kLineMask;
+    int n = LB;
+    if (LA - inject < n) n = LA - inject;
+    if (apDelay1 < n) n = apDelay1;
+    if (apDelay2 < n) n = apDelay2;
+    if (n > kMaxChunk) n = kMaxChunk;
+    chunkFrames = n < 1 ? 1 : n;
+}
+
+void SingleSpringAlg::prepareChunk(int n) {
+    const float c = springDiffusion;
+    const float g = loopGain;
+    const int k0 = kernelIndex;
+    const int ap0 = apIndex;
+    const int rA0 = readIndexA;
+    const int rB0 = readIndexB;
+    for (int f = 0; f < n; ++f) {
+        const int ap = (ap0 - 1 - f) & kLineMask;
+        const int k = (k0 - f) & kKernelRingMask;
+        const float t = zyl::simd::guard(lineB[(rB0 + 1 + f) & kLineMask] * g);
+        const float c1 = apRing1[(ap + apDelay1) & kLineMask];
+        const float p = zyl::simd::guard(t - c * c1);
+        const float y = zyl::simd::guard(p * c + c1);
+        apRing1[ap] = p;
+        kernelRingA[k] = y;
+        kernelRingA[k + kKernelRing] = y;
+        const float t2 = zyl::simd::guard(lineA[(rA0 + 1 + f) & kLineMask] * g);
+        const float c2 = apRing2[(ap + apDelay2) & kLineMask];
+        const float q = zyl::simd::guard(t2 + c * c2);
+        const float y2 = zyl::simd::guard(c2 - c * q);
+        apRing2[ap] = q;
+        kernelRingB[k] = y2;
+        kernelRingB[k + kKernelRing] = y2;
+    }
+}
+
+const float* SingleSpringAlg::chunkWindow(int vectors) const {
+    // Lane 0 of the first frame vector is frame 7; both copies hold every
+    // position, so the window that stays inside the storage is taken.
+    const int k0 = kernelIndex;
+    const int start = k0 - 7;
+    return kernelRingA + (k0 - (8 * vectors - 1) >= 0 ? start : start + kKernelRing);
+}
+
+template <bool LowCpu>
+void SingleSpringAlg::finishChunk(const float* x, const float* sums, int vectors, float* out, int n) {
+    finishFrames<LowCpu ? Step::LowCpu : Step::Full>(x, sums, vectors, out, n);
+}
+
+void SingleSpringAlg::finishLightChunk(const float* x, float* out, int n) {
+    finishFrames<Step::Light>(x, nullptr, 0, out, n);
+}
+
+bool SingleSpringAlg::sameKernels(const SingleSpringAlg& other) const {
+    return std::memcmp(K, other.K, kFullTaps * sizeof(float)) == 0 &&
+           std::memcmp(K2, other.K2, kLowCpuTaps * sizeof(float)) == 0;
+}
+
+template <SingleSpringAlg::Step S>
+void SingleSpringAlg::finishFrames(const float* x, const float* sums, int vectors, float* out, int n) {
+    const float dc = dampCoef;
+    float z1a = twoSample1[0], z2a = twoSample1[1];
+    float z1b = twoSample2[0], z2b = twoSample2[1];
+    float damp = dampState;
+    const int k0 = kernelIndex;
+    const int w0 = writeIndex;
+    const int inj0 = injectIndex;
+    for (int f = 0; f < n; ++f) {
+        const int w = (w0 + 1 + f) & kLineMask;
+        const int inj = (inj0 + 1 + f) & kLineMask;
+        const int k = (k0 - f) & kKernelRingMask;
+        float sumA, sumB;
+        if constexpr (S == Step::Light) {
+            sumA = kernelRingA[k + kLightTap];
+            sumB = kernelRingB[k + kLightTap];
+        } else {
+            const int lane = (f >> 3) * 8 + 7 - (f & 7);  // frame vectors run backwards
+            sumA = sums[lane];
+            sumB = sums[vectors * 8 + lane];
+        }
+        const float s = zyl::simd::guard(sumA);
+        const float e = zyl::simd::guard(s + kTwoSampleCoef * z2a);
+        const float a = zyl::simd::guard(z2a - kTwoSampleCoef * e);
+        z2a = z1a;
+        z1a = e;
+        damp = zyl::simd::guard((a - damp) * dc + damp);
+        lineA[w] = damp;
+        lineA[inj] = lineA[inj] + x[f];
+        const float s2 = zyl::simd::guard(sumB);
+        const float e2 = zyl::simd::guard(s2 + kTwoSampleCoef * z2b);
+        const float u = zyl::simd::guard(z2b - kTwoSampleCoef * e2);
+        z2b = z1b;
+        z1b = e2;
+        if (!isFiniteSample(u)) {
+            // The plain step starts the loop afresh here; the frames after this
+            // one then see the cleared state, so they run one by one.
+            advanceIndices(f + 1);
+            clearAudioState();
+            out[f] = 0.0f;
+            for (int r = f + 1; r < n; ++r) frame<S>(x[r], out + r);
+            return;
+        }
+        lineB[w] = u;
+        out[f] = u;
+    }
+    twoSample1[0] = z1a;
+    twoSample1[1] = z2a;
+    twoSample2[0] = z1b;
+    twoSample2[1] = z2b;
+    dampState = damp;
+    advanceIndices(n);
+}
+
+void SingleSpringAlg::advanceIndices(int n) {
+    injectIndex = (injectIndex + n) & kLineMask;
+    writeIndex = (writeIndex + n) & kLineMask;
+    readIndexA = (readIndexA + n) & kLineMask;
+    readIndexB = (readIndexB + n) & kLineMask;
+    apIndex = (apIndex - n) & kLineMask;
+    kernelIndex = (kernelIndex - n) & kKernelRingMask;
+}
+
+template void SingleSpringAlg::finishChunk<false>(const float*, const float*, int, float*, int);
+template void SingleSpringAlg::finishChunk<true>(const float*, const float*, int, float*, int);

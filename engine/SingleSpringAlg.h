@@ -5,6 +5,7 @@
 // designed once, in the constructor.
 
 #include "engine/EngineMath.h"
+#include "engine/simd/Kernels.h"
 
 class SingleSpringAlg {
 public:
@@ -36,6 +37,21 @@ public:
     void setLowCutHiRatioFreq(float f);          // [any thread]
     void setHighCutHiRatioFreq(float f);         // [any thread]
 
+    // Chunked steps of the fast block processors: n frames (at most chunkLimit())
+    // as n plain steps, regrouped. prepareChunk forms and writes the inputs of both
+    // kernel rings for the n frames (they depend only on cells written before the
+    // chunk); the caller forms the dispersion sums over chunkWindow(); finishChunk
+    // runs the recursive rest frame by frame. The light step needs no sums.
+    int chunkLimit() const { return chunkFrames; }         // [audio thread]
+    void prepareChunk(int n);                              // [audio thread]
+    const float* chunkWindow(int vectors) const;           // [audio thread] see zyl::simd::DispersionJob
+    const float* kernel(bool lowCpu) const { return lowCpu ? K2 : K; }  // [audio thread]
+    template <bool LowCpu>
+    void finishChunk(const float* x, const float* sums, int vectors, float* out, int n);  // [audio thread]
+    void finishLightChunk(const float* x, float* out, int n);                            // [audio thread]
+    bool sameKernels(const SingleSpringAlg& other) const;  // [any thread] K and K2 bit for bit
+
+    static constexpr int kMaxChunk = 16;
     static constexpr int kLineLength = 4096;
     static constexpr int kLineMask = kLineLength - 1;
     static constexpr int kKernelRing = 512;      // positions; each stored twice
@@ -60,6 +76,9 @@ private:
     };
 
     template <Step S> void frame(float x, float* out);
+    template <Step S> void finishFrames(const float* x, const float* sums, int vectors, float* out, int n);
+    void advanceIndices(int n);
+    void updateChunkLimit();
     template <Step S> float dispersion(const float* ring) const;
     void placeLines(float innerRate);
     void designKernels(float dwell);
@@ -67,8 +86,11 @@ private:
     float limitToRate(float hz) const;
 
     alignas(64) float K[kKernelStorage] = {};
-    alignas(64) float kernelRingB[kKernelStorage] = {};
-    alignas(64) float kernelRingA[kKernelStorage] = {};
+    // Ring B follows ring A at the distance the vector kernels assume; the gap
+    // beyond ring A's 1024 positions keeps the two windows of a frame apart in
+    // the cache.
+    alignas(64) float kernelRingA[zyl::simd::kRingBOffset] = {};
+    float kernelRingB[2 * kKernelRing] = {};
     alignas(64) float K2[kKernelStorage] = {};
     int kernelIndex = kKernelRing - 1;
 
@@ -101,6 +123,7 @@ private:
     Relaxed<float> lowCutCoef{0.0f};
     alignas(64) float lineA[kLineLength] = {};
     alignas(64) float lineB[kLineLength] = {};
+    int chunkFrames = 1;  // shortest distance from a chunk's reads to this chunk's writes
     int writeIndex = kLineMask;
     int injectIndex = 0;
     int readIndexA = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EngineProbe.h"
+#include "engine/straightforward/MurmexAlg.h"
 
 enum class Proc { Full, Mono, LowCpu, MonoLowCpu };
 inline const Proc kAllProcs[] = {Proc::Full, Proc::Mono, Proc::LowCpu, Proc::MonoLowCpu};
@@ -20,7 +21,9 @@ inline const char* procName(Proc p) {
     }
 }
 
-inline void callProc(MurmexAlg& e, Proc p, float** in, float** out, int n) {
+// Engine: the live MurmexAlg or straightforward::MurmexAlg (the reference).
+template <class Engine>
+void callProc(Engine& e, Proc p, float** in, float** out, int n) {
     switch (p) {
     case Proc::Full: e.processFastReplacing(in, out, n, 1); break;
     case Proc::Mono: e.processFastReplacingMono(in, out, n, 1); break;
@@ -52,7 +55,8 @@ inline Stereo testSignal(std::size_t frames, std::uint32_t seed, float rate = 44
 }
 
 // Runs in through the engine in blocks of the given sizes (cycled), into out.
-inline void run(MurmexAlg& e, Proc p, const Stereo& in, Stereo& out, const std::vector<int>& blocks) {
+template <class Engine>
+void run(Engine& e, Proc p, const Stereo& in, Stereo& out, const std::vector<int>& blocks) {
     std::size_t pos = 0, b = 0;
     std::vector<float> il, ir;
     while (pos < in.size()) {
@@ -67,7 +71,8 @@ inline void run(MurmexAlg& e, Proc p, const Stereo& in, Stereo& out, const std::
     }
 }
 
-inline Stereo render(MurmexAlg& e, Proc p, const Stereo& in, int block = 512) {
+template <class Engine>
+Stereo render(Engine& e, Proc p, const Stereo& in, int block = 512) {
     Stereo out(in.size(), NAN);
     run(e, p, in, out, {block});
     return out;

@@ -110,7 +110,8 @@ TEST(RateChangers, PhaseCounterRunsOneTwoThreeZero) {
 }
 
 TEST(RateChangers, InterpolationOfOneSpringOutputGivesTheTableInTurn) {
-    MurmexAlg e;
+    // The reference engine: the test writes into its spring-output ring.
+    straightforward::MurmexAlg e;
     MurmexProbe p(e);
     e.setSpringType(7);  // no configuration: no spring writes the output rings
     e.setMix(0.0f);

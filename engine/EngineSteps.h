@@ -1,0 +1,73 @@
+#pragma once
+// Per-sample steps that the straightforward and the fast block processors share:
+// smoothing, conditioning filters, meters and the plain FIR loops.
+
+#include <cmath>
+
+#include "engine/EngineMath.h"
+
+namespace engine_steps {
+
+// Smoothed value one base sample closer to its target. A value that went
+// non-finite (a non-finite target once) starts again from the target.
+inline void smoothTowards(float& value, float target, float k) {
+    value = denormalGuard(value + (target - value) * k);
+    if (!isFiniteSample(value)) value = target;
+}
+
+// Peak meter: the larger magnitude if it exceeds 0.99 of the previous reading
+// (compared in double), else the reading decays by 0.99. Non-finite samples do not
+// register, so the meter never sticks.
+inline float meterStep(float previous, float a, float b) {
+    float ma = std::fabs(a);
+    float mb = std::fabs(b);
+    if (!isFiniteSample(ma)) ma = 0.0f;
+    if (!isFiniteSample(mb)) mb = 0.0f;
+    const float m = ma < mb ? mb : ma;
+    const double decayed = 0.99 * static_cast<double>(previous);
+    return static_cast<double>(m) > decayed ? m : static_cast<float>(decayed);
+}
+
+// One-pole high-pass; a state that went non-finite starts again from 0.
+inline float highPass(float x, float& state, float coef) {
+    state = denormalGuard(state + (x - state) * coef);
+    if (!isFiniteSample(state)) state = 0.0f;
+    return x - state;
+}
+
+struct PresenceCoefs {
+    float b0, b1, b2, a1, a2;
+};
+
+// Presence peaking filter, direct form I, memories {x1, x2, y1, y2}. A non-finite
+// output clears the memories: the sample passes, the filter does not keep it.
+inline float presenceFilter(float x, float* m, const PresenceCoefs& c) {
+    const float y = denormalGuard(c.b0 * x + c.b1 * m[0] + c.b2 * m[1] - c.a1 * m[2] - c.a2 * m[3]);
+    if (!isFiniteSample(y)) {
+        m[0] = m[1] = m[2] = m[3] = 0.0f;
+        return y;
+    }
+    m[1] = m[0];
+    m[0] = x;
+    m[3] = m[2];
+    m[2] = y;
+    return y;
+}
+
+// Decimator input: a non-finite conditioned sample enters the reverb as silence.
+inline float reverbInput(float x) { return isFiniteSample(x) ? x : 0.0f; }
+
+inline float fir(const float* taps, const float* ring, int n) {
+    float acc = 0.0f;
+    for (int k = 0; k < n; ++k) acc += taps[k] * ring[k];
+    return acc;
+}
+
+// FIR over a small ring addressed by mask, newest entry at index.
+inline float firMasked(const float* taps, const float* ring, int index, int mask) {
+    float acc = 0.0f;
+    for (int k = 0; k <= mask; ++k) acc += taps[k] * ring[(index + k) & mask];
+    return acc;
+}
+
+} // namespace engine_steps

@@ -1,0 +1,285 @@
+// The live block processors. They run the straightforward processors'
+// arithmetic unchanged, operation for operation, but regrouped so that many
+// independent sums are in flight at once:
+//   1. per base sample: smoothing, conditioning and the decimator history
+//      (kept per phase, so that the inputs of consecutive inner frames lie
+//      side by side);
+//   2. the decimation sums of all inner frames of the sub-block at once;
+//   3. the springs in chunks of frames (see SingleSpringAlg::prepareChunk),
+//      the dispersion sums of all full springs and frames of a chunk in one
+//      kernel call;
+//   4. the interpolation of all base samples of the sub-block at once;
+//   5. image, pan, wet gain and meters per base sample, then the output.
+#include "engine/MurmexAlg.h"
+
+#include <cstring>
+
+#include "engine/EngineSteps.h"
+#include "engine/SingleSpringAlg.h"
+#include "engine/simd/Guard.h"
+#include "engine/simd/Kernels.h"
+
+namespace {
+
+using zyl::simd::guard;
+
+// Full springs of each configuration; the others run the light step.
+constexpr bool kFullSpring[4][6] = {
+    {true, true, false, false, false, false},
+    {false, false, false, true, true, true},
+    {true, true, false, true, true, false},
+    {true, true, true, true, true, true},
+};
+
+} // namespace
+
+void MurmexAlg::initFastPath() {
+    kernels = &zyl::simd::kernelsFor(zyl::simd::preferredIsa());
+    for (int k = 0; k < 64; ++k)
+        for (int l = 0; l < 8; ++l) interpTaps8[k * 8 + l] = interpTaps[4 * k + (l & 3)];
+    // Springs whose kernels are the same bits share the kernel loads.
+    for (int s = 0; s < 6; ++s) {
+        kernelTwin[s] = s;
+        for (int t = 0; t < s; ++t) {
+            if (springs[t]->sameKernels(*springs[s])) {
+                kernelTwin[s] = t;
+                break;
+            }
+        }
+    }
+}
+
+void MurmexAlg::clearFastPath() {
+    std::memset(decPhaseL, 0, sizeof decPhaseL);
+    std::memset(decPhaseR, 0, sizeof decPhaseR);
+    std::memset(outPairs, 0, sizeof outPairs);
+}
+
+template <bool LowCpu>
+void MurmexAlg::fastBlock(float** inputs, float** outputs, int sampleFrames, bool mono) {
+    const float* inL = inputs[0];
+    const float* inR = inputs[1] ? inputs[1] : inputs[0];
+    float* outL = outputs[0];
+    float* outR = outputs[1] ? outputs[1] : outputs[0];
+    const BlockCoefs bc = blockStart();
+    if (sampleFrames < 1) return;
+    int offset = 0;
+    while (offset < sampleFrames) {
+        int count = kSubBlock - preFill;
+        if (count > sampleFrames - offset) count = sampleFrames - offset;
+        if (mono) fastSubBlock<true, LowCpu>(inL + offset, inR + offset, outL + offset, outR + offset, count, bc);
+        else fastSubBlock<false, LowCpu>(inL + offset, inR + offset, outL + offset, outR + offset, count, bc);
+        offset += count;
+    }
+}
+
+template <bool Mono, bool LowCpu>
+void MurmexAlg::fastSubBlock(const float* inL, const float* inR, float* outL, float* outR, int count,
+                             const BlockCoefs& bc) {
+    const bool oneOutput = outL == outR;
+    const int carried = preFill;
+    const int nBase = toBaseRate<Mono>(inL, inR, count, bc.factor);
+
+    // 1. Smoothing, conditioning, decimator history.
+    float gSpread[kSubBlock], gPan[kSubBlock], gWet[kSubBlock];
+    int phaseOf[kSubBlock], groupOf[kSubBlock];
+    int frames = 0;
+    const int firstGroup = decGroup;
+    for (int i = 0; i < nBase; ++i) {
+        smoothGains(bc.k);
+        gSpread[i] = spread;
+        gPan[i] = pan;
+        gWet[i] = wetGain;
+        float vL, vR;
+        conditionSample<Mono>(i, vL, vR);
+        phaseCounter = phaseCounter == 3 ? 0 : phaseCounter + 1;
+        const int r = (phaseCounter + 3) & 3;
+        const int g = decGroup & 127;
+        decPhaseL[r][g] = decPhaseL[r][g + 128] = vL;
+        decPhaseR[r][g] = decPhaseR[r][g + 128] = vR;
+        if (phaseCounter == 0) {
+            ++decGroup;
+            ++frames;
+        }
+        phaseOf[i] = phaseCounter;
+        groupOf[i] = frames - 1;
+    }
+
+    // 2..3. Inner frames.
+    const int pairStart = outPairIndex;
+    if (frames > 0) runFastFrames<Mono, LowCpu>(frames, firstGroup, bc.kf);
+
+    // 4. Interpolation of every group the sub-block touches: the one running
+    // when it starts (-1) if a base sample comes before its first frame, then
+    // one per frame.
+    const int g0 = groupOf[0];
+    const int groups = frames - g0;
+    if (nBase > 0) {
+        int first = pairStart - 1 - g0;
+        if (first - groups + 1 < 0) first += 128;
+        zyl::simd::InterpolationJob job{outPairs, interpTaps8, first, groups, interpOut};
+        kernels->interpolation(job);
+    }
+
+    // 5. Image, pan or balance, wet gain, meter.
+    for (int i = 0; i < nBase; ++i) {
+        const float* y = interpOut + (groupOf[i] - g0) * 8;
+        wetStage(i, y[phaseOf[i]], y[4 + phaseOf[i]], gSpread[i], gPan[i], gWet[i], oneOutput);
+    }
+    writeOutput(inL, inR, outL, outR, count, nBase, bc.factor, carried);
+}
+
+template <bool Mono, bool LowCpu>
+void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
+    // Decimation sums of all frames: lane f is the frame of group firstGroup + f.
+    int b = firstGroup & 127;
+    if (b < 63) b += 128;
+    zyl::simd::PolyphaseJob dec{};
+    dec.taps = decTaps;
+    dec.factor = 4;
+    dec.count = 256;
+    dec.nc = Mono ? 1 : 2;
+    dec.nv = frames > 8 ? 2 : 1;
+    dec.out = decOut;
+    for (int r = 0; r < 4; ++r) {
+        dec.phase[0][r] = decPhaseL[r] + b;
+        dec.phase[1][r] = decPhaseR[r] + b;
+    }
+    kernels->polyphase(dec);
+    const float* sumsL = decOut;
+    const float* sumsR = Mono ? decOut : decOut + dec.nv * 8;
+
+    // Fade and spring inputs, frame by frame; runs of one configuration.
+    float springOut[kMaxFrames][6] = {};
+    float inLs[kMaxFrames], inRs[kMaxFrames], gains[kMaxFrames];
+    int types[kMaxFrames];
+    for (int f = 0; f < frames; ++f) {
+        const float gOld = fadeStep(kf);
+        inLs[f] = guard(sumsL[f] * gOld);
+        inRs[f] = Mono ? inLs[f] : guard(sumsR[f] * gOld);
+        types[f] = currentType;
+        gains[f] = fadeGain;
+    }
+    for (int a = 0; a < frames;) {
+        int e = a + 1;
+        while (e < frames && types[e] == types[a]) ++e;
+        runSpringRun<LowCpu>(types[a], inLs + a, inRs + a, e - a, springOut + a);
+        a = e;
+    }
+
+    // Wet pairs into the spring-output ring, four copies of each side.
+    for (int f = 0; f < frames; ++f) {
+        outPairIndex = (outPairIndex + 127) & 127;
+        float* p = outPairs + outPairIndex * 8;
+        float wetL, wetR;
+        if (mixWet(types[f], gains[f], springOut[f], wetL, wetR)) {
+            const float gl = guard(wetL), gr = guard(wetR);
+            for (int l = 0; l < 4; ++l) {
+                p[l] = gl;
+                p[4 + l] = gr;
+            }
+        } else {
+            // No new pair: the entry keeps what a 64-entry ring would hold.
+            std::memcpy(p, outPairs + ((outPairIndex + 64) & 127) * 8, 8 * sizeof(float));
+        }
+        std::memcpy(p + 128 * 8, p, 8 * sizeof(float));
+    }
+}
+
+// One run of frames in one configuration: every spring steps through all of
+// them, the full ones with their dispersion sums formed together per chunk.
+template <bool LowCpu>
+void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, float (*o)[6]) {
+    if (type < 0 || type > 3) return;  // no spring runs
+    float in[6][kMaxFrames], out[6][kMaxFrames];
+    for (int f = 0; f < n; ++f) {
+        in[0][f] = in[1][f] = in[2][f] = L[f];
+        in[3][f] = in[4][f] = in[5][f] = R[f];
+        if (type == 0) in[1][f] = R[f];
+        if (type == 1) {
+            in[3][f] = L[f] + R[f];
+            in[4][f] = L[f];
+        }
+    }
+    // Full springs grouped by kernel (twins share the kernel loads).
+    int members[6][2], groupSize[6], nk = 0;
+    int limit = SingleSpringAlg::kMaxChunk;
+    for (int s = 0; s < 6; ++s) {
+        if (!kFullSpring[type][s]) continue;
+        if (springs[s]->chunkLimit() < limit) limit = springs[s]->chunkLimit();
+        int g = 0;
+        while (g < nk && !(kernelTwin[members[g][0]] == kernelTwin[s] && groupSize[g] < 2)) ++g;
+        if (g == nk) groupSize[nk++] = 0;
+        members[g][groupSize[g]++] = s;
+    }
+    bool uniform = true;
+    for (int g = 1; g < nk; ++g) uniform &= groupSize[g] == groupSize[0];
+    const int chunks = (n + limit - 1) / limit;
+    const int size = (n + chunks - 1) / chunks;
+    for (int a = 0; a < n; a += size) {
+        const int m = n - a < size ? n - a : size;
+        const int nv = m > 8 ? 2 : 1;
+        for (int g = 0; g < nk; ++g)
+            for (int j = 0; j < groupSize[g]; ++j) springs[members[g][j]]->prepareChunk(m);
+        if (uniform) {
+            for (int g = 0; g < nk; g += 3) dispersionSums<LowCpu>(members + g, nk - g < 3 ? nk - g : 3, groupSize[0], nv);
+        } else {
+            for (int g = 0; g < nk; ++g)
+                for (int j = 0; j < groupSize[g]; ++j) {
+                    int single[1][2] = {{members[g][j], 0}};
+                    dispersionSums<LowCpu>(single, 1, 1, nv);
+                }
+        }
+        for (int g = 0; g < nk; ++g)
+            for (int j = 0; j < groupSize[g]; ++j) {
+                const int s = members[g][j];
+                springs[s]->finishChunk<LowCpu>(in[s] + a, springSums[s], nv, out[s] + a, m);
+            }
+    }
+    // Light springs, each in chunks of its own limit.
+    for (int s = 0; s < 6; ++s) {
+        if (kFullSpring[type][s]) continue;
+        SingleSpringAlg& sp = *springs[s];
+        for (int a = 0; a < n;) {
+            const int m = n - a < sp.chunkLimit() ? n - a : sp.chunkLimit();
+            sp.prepareChunk(m);
+            sp.finishLightChunk(in[s] + a, out[s] + a, m);
+            a += m;
+        }
+    }
+    for (int f = 0; f < n; ++f)
+        for (int s = 0; s < 6; ++s) o[f][s] = out[s][f];
+}
+
+template <bool LowCpu>
+void MurmexAlg::dispersionSums(const int (*members)[2], int nk, int ns, int nv) {
+    zyl::simd::DispersionJob job{};
+    job.nk = nk;
+    job.ns = ns;
+    job.nv = nv;
+    job.taps = LowCpu ? SingleSpringAlg::kLowCpuTaps : SingleSpringAlg::kFullTaps;
+    for (int g = 0; g < nk; ++g) {
+        job.kernel[g] = springs[members[g][0]]->kernel(LowCpu);
+        for (int j = 0; j < ns; ++j) {
+            job.win[g][j] = springs[members[g][j]]->chunkWindow(nv);
+            job.out[g][j] = springSums[members[g][j]];
+        }
+    }
+    kernels->dispersion(job);
+}
+
+void MurmexAlg::processFastReplacing(float** inputs, float** outputs, int sampleFrames, int) {
+    fastBlock<false>(inputs, outputs, sampleFrames, false);
+}
+
+void MurmexAlg::processFastReplacingMono(float** inputs, float** outputs, int sampleFrames, int) {
+    fastBlock<false>(inputs, outputs, sampleFrames, true);
+}
+
+void MurmexAlg::processFastReplacingLowCPU(float** inputs, float** outputs, int sampleFrames, int) {
+    fastBlock<true>(inputs, outputs, sampleFrames, false);
+}
+
+void MurmexAlg::processFastReplacingMonoLowCPU(float** inputs, float** outputs, int sampleFrames, int) {
+    fastBlock<true>(inputs, outputs, sampleFrames, true);
+}
