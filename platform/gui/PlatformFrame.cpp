@@ -1,0 +1,45 @@
+#include "platform/gui/PlatformFrame.h"
+
+#include <cmath>
+
+#include "platform/gui/CDrawContext.h"
+#include "platform/gui/x11/X11Frame.h"
+
+namespace {
+PlatformFrameFactory currentFactory = &createX11PlatformFrame;
+}
+
+PlatformFrameFactory setPlatformFrameFactory(PlatformFrameFactory factory) {
+    PlatformFrameFactory old = currentFactory;
+    currentFactory = factory ? factory : &createX11PlatformFrame;
+    return old;
+}
+
+PlatformFrameFactory getPlatformFrameFactory() { return currentFactory; }
+
+BufferedPlatformFrame::BufferedPlatformFrame(IPlatformFrameCallback* frame, int width, int height)
+    : frame(frame), width(width), height(height),
+      backBuffer(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)),
+      invalid(0, 0, width, height) {}
+
+BufferedPlatformFrame::~BufferedPlatformFrame() { cairo_surface_destroy(backBuffer); }
+
+void BufferedPlatformFrame::invalidRect(const CRect& rect) {
+    CRect r = rect;
+    // Whole pixels: a fractional edge would leave half-painted seams.
+    r = CRect(std::floor(r.left), std::floor(r.top), std::ceil(r.right), std::ceil(r.bottom));
+    r.bound(CRect(0, 0, width, height));
+    invalid.unite(r);
+}
+
+void BufferedPlatformFrame::paint() {
+    if (invalid.isEmpty()) return;
+    const CRect rect = invalid;
+    invalid = CRect();
+    auto* context = new CDrawContext(backBuffer);
+    context->setClipRect(rect);
+    frame->platformDrawRect(context, rect);
+    context->forget();
+    cairo_surface_flush(backBuffer);
+    present(rect);
+}
