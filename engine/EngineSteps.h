@@ -5,13 +5,25 @@
 #include <cmath>
 
 #include "engine/EngineMath.h"
+#include "engine/simd/Guard.h"
 
 namespace engine_steps {
 
+// The denormal guard in the form it is written (the straightforward processors)
+// and in its fast form of the same bits (the live ones); the steps below take
+// either.
+struct ExactGuard {
+    static float apply(float v) { return denormalGuard(v); }
+};
+struct FastGuard {
+    static float apply(float v) { return zyl::simd::guard(v); }
+};
+
 // Smoothed value one base sample closer to its target. A value that went
 // non-finite (a non-finite target once) starts again from the target.
+template <class G>
 inline void smoothTowards(float& value, float target, float k) {
-    value = denormalGuard(value + (target - value) * k);
+    value = G::apply(value + (target - value) * k);
     if (!isFiniteSample(value)) value = target;
 }
 
@@ -29,8 +41,9 @@ inline float meterStep(float previous, float a, float b) {
 }
 
 // One-pole high-pass; a state that went non-finite starts again from 0.
+template <class G>
 inline float highPass(float x, float& state, float coef) {
-    state = denormalGuard(state + (x - state) * coef);
+    state = G::apply(state + (x - state) * coef);
     if (!isFiniteSample(state)) state = 0.0f;
     return x - state;
 }
@@ -41,8 +54,9 @@ struct PresenceCoefs {
 
 // Presence peaking filter, direct form I, memories {x1, x2, y1, y2}. A non-finite
 // output clears the memories: the sample passes, the filter does not keep it.
+template <class G>
 inline float presenceFilter(float x, float* m, const PresenceCoefs& c) {
-    const float y = denormalGuard(c.b0 * x + c.b1 * m[0] + c.b2 * m[1] - c.a1 * m[2] - c.a2 * m[3]);
+    const float y = G::apply(c.b0 * x + c.b1 * m[0] + c.b2 * m[1] - c.a1 * m[2] - c.a2 * m[3]);
     if (!isFiniteSample(y)) {
         m[0] = m[1] = m[2] = m[3] = 0.0f;
         return y;

@@ -319,30 +319,31 @@ void MurmexAlg::processSubBlock(const float* inL, const float* inR, float* outL,
 
     // A. Host rate to base rate. All input of the sub-block is read here, before any
     // output is written.
-    const int nBase = toBaseRate<Mono>(inL, inR, count, factor);
+    const int nBase = toBaseRate<Mono, ExactGuard>(inL, inR, count, factor);
 
     // B. Base-rate processing.
     for (int i = 0; i < nBase; ++i) processBaseSample<Mono, FullStep>(i, k, kf, oneOutput);
 
     // C. Output: wet part at the host rate, then dry path and sums.
-    writeOutput(inL, inR, outL, outR, count, nBase, factor, carried);
+    writeOutput<ExactGuard>(inL, inR, outL, outR, count, nBase, factor, carried);
 }
 
-template <bool Mono>
+template <bool Mono, class G>
 int MurmexAlg::toBaseRate(const float* inL, const float* inR, int count, int factor) {
     if (factor != 1) return reduceToBaseRate<Mono>(inL, inR, count, factor);
     for (int n = 0; n < count; ++n) {
         if constexpr (Mono) {
-            baseInL[n] = baseInR[n] = denormalGuard((inL[n] + inR[n]) * 0.5f);
+            baseInL[n] = baseInR[n] = G::apply((inL[n] + inR[n]) * 0.5f);
         } else {
-            baseInL[n] = denormalGuard(inL[n]);
-            baseInR[n] = denormalGuard(inR[n]);
+            baseInL[n] = G::apply(inL[n]);
+            baseInR[n] = G::apply(inR[n]);
         }
     }
     return count;
 }
 
 // C. The wet part at the host rate, the dry path, the dry meter and the sums.
+template <class G>
 void MurmexAlg::writeOutput(const float* inL, const float* inR, float* outL, float* outR, int count, int nBase,
                             int factor, int carried) {
     const float* wetL = wetOutL;
@@ -359,8 +360,8 @@ void MurmexAlg::writeOutput(const float* inL, const float* inR, float* outL, flo
         const float dR = dry * inR[n];
         meter = meterStep(meter, dL, dR);
         if (factor == 1) {
-            outL[n] = denormalGuard(dL + wetL[n]);
-            outR[n] = denormalGuard(dR + wetR[n]);
+            outL[n] = G::apply(dL + wetL[n]);
+            outR[n] = G::apply(dR + wetR[n]);
         } else {
             outL[n] = dL + wetL[n];
             outR[n] = dR + wetR[n];
@@ -444,9 +445,9 @@ void MurmexAlg::expandToHostRate(int nBase, int factor, int groupOffset, int cou
 
 template <bool Mono, MurmexAlg::SpringStep FullStep>
 void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
-    smoothGains(k);
+    smoothGains<ExactGuard>(k);
     float vL, vR;
-    conditionSample<Mono>(i, vL, vR);
+    conditionSample<Mono, ExactGuard>(i, vL, vR);
     decRingL[decIndex] = decRingL[decIndex + 256] = vL;
     decRingR[decIndex] = decRingR[decIndex + 256] = vR;
 
@@ -471,15 +472,16 @@ void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
 }
 
 // B1. Smoothing, once per base sample.
+template <class G>
 void MurmexAlg::smoothGains(float k) {
-    smoothTowards(dryGain, dryTarget, k);
-    smoothTowards(wetGain, wetTarget, k);
-    smoothTowards(spread, spreadTarget, k);
-    smoothTowards(pan, panTarget, k);
+    smoothTowards<G>(dryGain, dryTarget, k);
+    smoothTowards<G>(wetGain, wetTarget, k);
+    smoothTowards<G>(spread, spreadTarget, k);
+    smoothTowards<G>(pan, panTarget, k);
 }
 
 // B2..B5 for base sample i: the decimator input of each channel (mono: both equal).
-template <bool Mono>
+template <bool Mono, class G>
 void MurmexAlg::conditionSample(int i, float& vL, float& vR) {
     // B2..B5. Conditioning: gate, high-pass, presence, trim. The coefficients are read
     // once per base sample and serve both channels.
@@ -490,9 +492,9 @@ void MurmexAlg::conditionSample(int i, float& vL, float& vR) {
     const float pGain = presenceGain;
     if constexpr (Mono) {
         const float x = gated ? 0.0f : baseInL[i];
-        const float h = highPass(x, hpfStateL, hpf);
+        const float h = highPass<G>(x, hpfStateL, hpf);
         hpfStateR = hpfStateL;
-        const float y = presenceFilter(h, presenceStateL, pc);
+        const float y = presenceFilter<G>(h, presenceStateL, pc);
         // The right memories follow the left ones, for a switch to stereo.
         if (isFiniteSample(y)) {
             presenceStateR[1] = presenceStateR[0];
@@ -506,8 +508,8 @@ void MurmexAlg::conditionSample(int i, float& vL, float& vR) {
     } else {
         const float xL = gated ? 0.0f : baseInL[i];
         const float xR = gated ? 0.0f : baseInR[i];
-        const float yL = presenceFilter(highPass(xL, hpfStateL, hpf), presenceStateL, pc);
-        const float yR = presenceFilter(highPass(xR, hpfStateR, hpf), presenceStateR, pc);
+        const float yL = presenceFilter<G>(highPass<G>(xL, hpfStateL, hpf), presenceStateL, pc);
+        const float yR = presenceFilter<G>(highPass<G>(xR, hpfStateR, hpf), presenceStateR, pc);
         const float g = trim * pGain;
         vL = reverbInput(g * yL);
         vR = reverbInput(g * yR);
@@ -560,20 +562,21 @@ void MurmexAlg::wetStage(int i, float yL, float yR, float s, float t, float wet,
 // A request that differs from the running configuration starts (or, while fading
 // in, restarts) the fade-out; the configuration switches at its bottom to the one
 // requested then.
+template <class G>
 float MurmexAlg::fadeStep(float kf) {
     const float gOld = fadeGain;
     const int requested = targetType;
     if (fadeState != 1 && requested != currentType) fadeState = 1;
     switch (fadeState) {
     case 1:
-        fadeGain = denormalGuard(gOld - kf * gOld);
+        fadeGain = G::apply(gOld - kf * gOld);
         if (fadeGain < 0.01f) {
             currentType = requested;
             fadeState = 2;
         }
         break;
     case 2:
-        fadeGain = denormalGuard(gOld + (1.0f - gOld) * kf);
+        fadeGain = G::apply(gOld + (1.0f - gOld) * kf);
         if (fadeGain > 0.99f) {
             fadeGain = 1.0f;
             fadeState = 0;
@@ -598,7 +601,7 @@ void MurmexAlg::runInnerFrame(float kf) {
     // D2.
     outIndex = (outIndex + 63) & 63;
     // D3, D4.
-    const float gOld = fadeStep(kf);
+    const float gOld = fadeStep<ExactGuard>(kf);
     const float L = denormalGuard(sL * gOld);
     const float R = Mono ? L : denormalGuard(sR * gOld);
     // D5, D6. The mono processor is the stereo routing with both inputs equal.
@@ -684,3 +687,12 @@ bool MurmexAlg::mixWet(int type, float g, const float* o, float& wetL, float& we
         return false;
     }
 }
+
+// The shared steps with the fast guard, for MurmexAlgFast.cpp.
+template int MurmexAlg::toBaseRate<false, FastGuard>(const float*, const float*, int, int);
+template int MurmexAlg::toBaseRate<true, FastGuard>(const float*, const float*, int, int);
+template void MurmexAlg::smoothGains<FastGuard>(float);
+template void MurmexAlg::conditionSample<false, FastGuard>(int, float&, float&);
+template void MurmexAlg::conditionSample<true, FastGuard>(int, float&, float&);
+template void MurmexAlg::writeOutput<FastGuard>(const float*, const float*, float*, float*, int, int, int, int);
+template float MurmexAlg::fadeStep<FastGuard>(float);

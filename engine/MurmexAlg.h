@@ -88,13 +88,16 @@ private:
 
     // Shared by both kinds of block processor.
     BlockCoefs blockStart();
-    template <bool Mono>
+    // G: the denormal guard's written form or its fast form (engine_steps).
+    template <bool Mono, class G>
     int toBaseRate(const float* inL, const float* inR, int count, int factor);
+    template <class G>
     void smoothGains(float k);
-    template <bool Mono>
+    template <bool Mono, class G>
     void conditionSample(int i, float& vL, float& vR);
     void wetStage(int i, float yL, float yR, float s, float t, float wet, bool oneOutput);
     static bool mixWet(int type, float g, const float* o, float& wetL, float& wetR);
+    template <class G>
     void writeOutput(const float* inL, const float* inR, float* outL, float* outR, int count, int nBase,
                      int factor, int carried);
 
@@ -128,6 +131,7 @@ private:
     void runInnerFrame(float kf);
     template <SpringStep FullStep>
     bool runSprings(int type, float L, float R, float g, float& wetL, float& wetR);
+    template <class G>
     float fadeStep(float kf);
     void expandToHostRate(int nBase, int factor, int groupOffset, int count);
     void snapSmoothedValues();

@@ -78,7 +78,7 @@ void MurmexAlg::fastSubBlock(const float* inL, const float* inR, float* outL, fl
                              const BlockCoefs& bc) {
     const bool oneOutput = outL == outR;
     const int carried = preFill;
-    const int nBase = toBaseRate<Mono>(inL, inR, count, bc.factor);
+    const int nBase = toBaseRate<Mono, engine_steps::FastGuard>(inL, inR, count, bc.factor);
 
     // 1. Smoothing, conditioning, decimator history.
     float gSpread[kSubBlock], gPan[kSubBlock], gWet[kSubBlock];
@@ -86,12 +86,12 @@ void MurmexAlg::fastSubBlock(const float* inL, const float* inR, float* outL, fl
     int frames = 0;
     const int firstGroup = decGroup;
     for (int i = 0; i < nBase; ++i) {
-        smoothGains(bc.k);
+        smoothGains<engine_steps::FastGuard>(bc.k);
         gSpread[i] = spread;
         gPan[i] = pan;
         gWet[i] = wetGain;
         float vL, vR;
-        conditionSample<Mono>(i, vL, vR);
+        conditionSample<Mono, engine_steps::FastGuard>(i, vL, vR);
         phaseCounter = phaseCounter == 3 ? 0 : phaseCounter + 1;
         const int r = (phaseCounter + 3) & 3;
         const int g = decGroup & 127;
@@ -126,7 +126,7 @@ void MurmexAlg::fastSubBlock(const float* inL, const float* inR, float* outL, fl
         const float* y = interpOut + (groupOf[i] - g0) * 8;
         wetStage(i, y[phaseOf[i]], y[4 + phaseOf[i]], gSpread[i], gPan[i], gWet[i], oneOutput);
     }
-    writeOutput(inL, inR, outL, outR, count, nBase, bc.factor, carried);
+    writeOutput<engine_steps::FastGuard>(inL, inR, outL, outR, count, nBase, bc.factor, carried);
 }
 
 template <bool Mono, bool LowCpu>
@@ -154,7 +154,7 @@ void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
     float inLs[kMaxFrames], inRs[kMaxFrames], gains[kMaxFrames];
     int types[kMaxFrames];
     for (int f = 0; f < frames; ++f) {
-        const float gOld = fadeStep(kf);
+        const float gOld = fadeStep<engine_steps::FastGuard>(kf);
         inLs[f] = guard(sumsL[f] * gOld);
         inRs[f] = Mono ? inLs[f] : guard(sumsR[f] * gOld);
         types[f] = currentType;

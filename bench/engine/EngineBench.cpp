@@ -1,8 +1,12 @@
 // Real-time factor of the four block processors in the four spring configurations
 // at the host rates 44.1, 48, 96 and 192 kHz: seconds of audio per CPU second, in
-// host blocks of 512 frames. Names: <processor>/<configuration>/<rate>.
+// host blocks of 512 frames. Names: <processor>/<configuration>/<rate> for the live
+// engine, the same prefixed straightforward/ for the reference processors, both in
+// one run. The memory of one engine is printed before the timings.
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 #include <cmath>
 #include <memory>
@@ -11,23 +15,28 @@
 #include <vector>
 
 #include "engine/MurmexAlg.h"
+#include "engine/SingleSpringAlg.h"
+#include "engine/straightforward/MurmexAlg.h"
 
 namespace {
 
 constexpr int kBlock = 512;
 constexpr int kBlocksPerIteration = 16;
 
-using Processor = void (MurmexAlg::*)(float**, float**, int, int);
+template <class Engine>
+using Processor = void (Engine::*)(float**, float**, int, int);
 
+template <class Engine>
 struct ProcessorCase {
     const char* name;
-    Processor fn;
+    Processor<Engine> fn;
 };
-const ProcessorCase kProcessors[] = {
-    {"full_stereo", &MurmexAlg::processFastReplacing},
-    {"full_mono", &MurmexAlg::processFastReplacingMono},
-    {"lowcpu_stereo", &MurmexAlg::processFastReplacingLowCPU},
-    {"lowcpu_mono", &MurmexAlg::processFastReplacingMonoLowCPU},
+template <class Engine>
+const ProcessorCase<Engine> kProcessors[] = {
+    {"full_stereo", &Engine::processFastReplacing},
+    {"full_mono", &Engine::processFastReplacingMono},
+    {"lowcpu_stereo", &Engine::processFastReplacingLowCPU},
+    {"lowcpu_mono", &Engine::processFastReplacingMonoLowCPU},
 };
 const char* const kConfigurations[] = {"II", "III", "II_II", "III_III"};
 const int kRates[] = {44100, 48000, 96000, 192000};
@@ -44,8 +53,9 @@ std::vector<float> signal(int frames, int rate, unsigned seed) {
     return s;
 }
 
-void runProcessor(benchmark::State& state, Processor fn, int configuration, int rate) {
-    auto engine = std::make_unique<MurmexAlg>();
+template <class Engine>
+void runProcessor(benchmark::State& state, Processor<Engine> fn, int configuration, int rate) {
+    auto engine = std::make_unique<Engine>();
     engine->setSpringType(configuration);
     engine->setDecay(0.7f);
     engine->setDiffusion(0.5f);
@@ -75,16 +85,28 @@ void runProcessor(benchmark::State& state, Processor fn, int configuration, int 
     state.counters["rtf"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
 }
 
-const bool registered = [] {
-    for (const ProcessorCase& p : kProcessors)
+template <class Engine>
+void registerAll(const std::string& prefix) {
+    for (const ProcessorCase<Engine>& p : kProcessors<Engine>)
         for (int c = 0; c < 4; ++c)
             for (int rate : kRates) {
-                const std::string name = std::string(p.name) + "/" + kConfigurations[c] + "/" + std::to_string(rate);
-                benchmark::RegisterBenchmark(name.c_str(), runProcessor, p.fn, c, rate);
+                const std::string name = prefix + p.name + "/" + kConfigurations[c] + "/" + std::to_string(rate);
+                benchmark::RegisterBenchmark(name.c_str(), runProcessor<Engine>, p.fn, c, rate);
             }
-    return true;
-}();
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Everything an engine owns: the object and its six springs (all storage is
+    // allocated at construction, none later).
+    std::printf("memory per engine: %zu bytes (MurmexAlg %zu + 6 x SingleSpringAlg %zu)\n",
+                sizeof(MurmexAlg) + 6 * sizeof(SingleSpringAlg), sizeof(MurmexAlg), sizeof(SingleSpringAlg));
+    registerAll<MurmexAlg>("");
+    registerAll<straightforward::MurmexAlg>("straightforward/");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
