@@ -445,9 +445,10 @@ void MurmexAlg::expandToHostRate(int nBase, int factor, int groupOffset, int cou
 
 template <bool Mono, MurmexAlg::SpringStep FullStep>
 void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
-    smoothGains<ExactGuard>(k);
+    float s, t, w;
+    smoothSamples<ExactGuard>(1, k, &s, &t, &w);
     float vL, vR;
-    conditionSample<Mono, ExactGuard>(i, vL, vR);
+    conditionSamples<Mono, ExactGuard>(i, 1, &vL, &vR);
     decRingL[decIndex] = decRingL[decIndex + 256] = vL;
     decRingR[decIndex] = decRingR[decIndex + 256] = vR;
 
@@ -468,94 +469,128 @@ void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
     }
     decIndex = (decIndex + 255) & 255;
 
-    wetStage(i, yL, yR, spread, pan, wetGain, oneOutput);
+    wetStages(i, 1, &yL, &yR, &s, &t, &w, oneOutput);
 }
 
-// B1. Smoothing, once per base sample.
+// B1. Smoothing, once per base sample, for n base samples; the smoothed spread,
+// pan and wet gain of each go to s, t and w. Targets are read once per call.
 template <class G>
-void MurmexAlg::smoothGains(float k) {
-    smoothTowards<G>(dryGain, dryTarget, k);
-    smoothTowards<G>(wetGain, wetTarget, k);
-    smoothTowards<G>(spread, spreadTarget, k);
-    smoothTowards<G>(pan, panTarget, k);
+void MurmexAlg::smoothSamples(int n, float k, float* s, float* t, float* w) {
+    const float dT = dryTarget, wT = wetTarget, sT = spreadTarget, pT = panTarget;
+    float d = dryGain, wg = wetGain, sp = spread, pn = pan;
+    for (int j = 0; j < n; ++j) {
+        smoothTowards<G>(d, dT, k);
+        smoothTowards<G>(wg, wT, k);
+        smoothTowards<G>(sp, sT, k);
+        smoothTowards<G>(pn, pT, k);
+        s[j] = sp;
+        t[j] = pn;
+        w[j] = wg;
+    }
+    dryGain = d;
+    wetGain = wg;
+    spread = sp;
+    pan = pn;
 }
 
-// B2..B5 for base sample i: the decimator input of each channel (mono: both equal).
+// B2..B5 for base samples i0 .. i0 + n - 1: the decimator input of each channel
+// (mono: both equal). The coefficients are read once per call and serve both
+// channels; the filter memories stay in registers meanwhile.
 template <bool Mono, class G>
-void MurmexAlg::conditionSample(int i, float& vL, float& vR) {
-    // B2..B5. Conditioning: gate, high-pass, presence, trim. The coefficients are read
-    // once per base sample and serve both channels.
+void MurmexAlg::conditionSamples(int i0, int n, float* vL, float* vR) {
     const bool gated = feedGate != 0;
     const float hpf = hpfCoef;
     const PresenceCoefs pc{b0, b1, b2, a1, a2};
     const float trim = trimLevel;
     const float pGain = presenceGain;
-    if constexpr (Mono) {
-        const float x = gated ? 0.0f : baseInL[i];
-        const float h = highPass<G>(x, hpfStateL, hpf);
-        hpfStateR = hpfStateL;
-        const float y = presenceFilter<G>(h, presenceStateL, pc);
-        // The right memories follow the left ones, for a switch to stereo.
-        if (isFiniteSample(y)) {
-            presenceStateR[1] = presenceStateR[0];
-            presenceStateR[0] = h;
-            presenceStateR[3] = presenceStateR[2];
-            presenceStateR[2] = y;
-        } else {
-            zero(presenceStateR);
-        }
-        vL = vR = reverbInput((pGain * y) * trim);
-    } else {
-        const float xL = gated ? 0.0f : baseInL[i];
-        const float xR = gated ? 0.0f : baseInR[i];
-        const float yL = presenceFilter<G>(highPass<G>(xL, hpfStateL, hpf), presenceStateL, pc);
-        const float yR = presenceFilter<G>(highPass<G>(xR, hpfStateR, hpf), presenceStateR, pc);
-        const float g = trim * pGain;
-        vL = reverbInput(g * yL);
-        vR = reverbInput(g * yR);
+    float hL = hpfStateL, hR = hpfStateR;
+    float mL[4], mR[4];
+    for (int q = 0; q < 4; ++q) {
+        mL[q] = presenceStateL[q];
+        mR[q] = presenceStateR[q];
     }
-
+    for (int j = 0; j < n; ++j) {
+        const int i = i0 + j;
+        if constexpr (Mono) {
+            const float x = gated ? 0.0f : baseInL[i];
+            const float h = highPass<G>(x, hL, hpf);
+            hR = hL;
+            const float y = presenceFilter<G>(h, mL, pc);
+            // The right memories follow the left ones, for a switch to stereo.
+            if (isFiniteSample(y)) {
+                mR[1] = mR[0];
+                mR[0] = h;
+                mR[3] = mR[2];
+                mR[2] = y;
+            } else {
+                mR[0] = mR[1] = mR[2] = mR[3] = 0.0f;
+            }
+            vL[j] = vR[j] = reverbInput((pGain * y) * trim);
+        } else {
+            const float xL = gated ? 0.0f : baseInL[i];
+            const float xR = gated ? 0.0f : baseInR[i];
+            const float yL = presenceFilter<G>(highPass<G>(xL, hL, hpf), mL, pc);
+            const float yR = presenceFilter<G>(highPass<G>(xR, hR, hpf), mR, pc);
+            const float g = trim * pGain;
+            vL[j] = reverbInput(g * yL);
+            vR[j] = reverbInput(g * yR);
+        }
+    }
+    hpfStateL = hL;
+    hpfStateR = hR;
+    for (int q = 0; q < 4; ++q) {
+        presenceStateL[q] = mL[q];
+        presenceStateR[q] = mR[q];
+    }
 }
 
-// B8..B12 for base sample i, with the interpolated pair and the sample's smoothed
-// spread s, pan t and wet gain.
-void MurmexAlg::wetStage(int i, float yL, float yR, float s, float t, float wet, bool oneOutput) {
-    // B8. Stereo image.
-    const float oL = s * yL + (1.0f - s) * yR;
-    const float oR = (1.0f - s) * yL + s * yR;
+// B8..B12 for base samples i0 .. i0 + n - 1, with their interpolated pairs and
+// smoothed spread, pan and wet gain.
+void MurmexAlg::wetStages(int i0, int n, const float* yLs, const float* yRs, const float* spreads,
+                          const float* pans, const float* wet, bool oneOutput) {
+    const bool panLaw = panBal == 0;
+    float meter = wetMeter;
+    for (int j = 0; j < n; ++j) {
+        // B8. Stereo image.
+        const int i = i0 + j;
+        const float s = spreads[j], t = pans[j], yL = yLs[j], yR = yRs[j];
+        const float oL = s * yL + (1.0f - s) * yR;
+        const float oR = (1.0f - s) * yL + s * yR;
 
-    // B9. Pan or balance.
-    float L, R;
-    if (t < 0.5f) {
-        const float d = (0.5f - t) + (0.5f - t);
-        if (panBal == 0) {
-            L = oL + d * oR;
-            R = oR - d * oR;
+        // B9. Pan or balance.
+        float L, R;
+        if (t < 0.5f) {
+            const float d = (0.5f - t) + (0.5f - t);
+            if (panLaw) {
+                L = oL + d * oR;
+                R = oR - d * oR;
+            } else {
+                L = (1.0f + d) * oL;
+                R = (1.0f - d) * oR;
+            }
         } else {
-            L = (1.0f + d) * oL;
-            R = (1.0f - d) * oR;
+            const float d = (t - 0.5f) + (t - 0.5f);
+            if (panLaw) {
+                L = oL - d * oL;
+                R = oR + d * oL;
+            } else {
+                L = (1.0f - d) * oL;
+                R = (1.0f + d) * oR;
+            }
         }
-    } else {
-        const float d = (t - 0.5f) + (t - 0.5f);
-        if (panBal == 0) {
-            L = oL - d * oL;
-            R = oR + d * oL;
+
+        // B10..B12. Wet gain, wet meter, store.
+        L = L * wet[j];
+        R = R * wet[j];
+        meter = meterStep(meter, L, R);
+        if (oneOutput) {
+            wetOutL[i] = wetOutR[i] = (R + L) * 0.5f;
         } else {
-            L = (1.0f - d) * oL;
-            R = (1.0f + d) * oR;
+            wetOutL[i] = L;
+            wetOutR[i] = R;
         }
     }
-
-    // B10..B12. Wet gain, wet meter, store.
-    L = L * wet;
-    R = R * wet;
-    wetMeter = meterStep(wetMeter, L, R);
-    if (oneOutput) {
-        wetOutL[i] = wetOutR[i] = (R + L) * 0.5f;
-    } else {
-        wetOutL[i] = L;
-        wetOutR[i] = R;
-    }
+    wetMeter = meter;
 }
 
 // Configuration fade, once per inner frame; returns the gain before this step.
@@ -691,8 +726,8 @@ bool MurmexAlg::mixWet(int type, float g, const float* o, float& wetL, float& we
 // The shared steps with the fast guard, for MurmexAlgFast.cpp.
 template int MurmexAlg::toBaseRate<false, FastGuard>(const float*, const float*, int, int);
 template int MurmexAlg::toBaseRate<true, FastGuard>(const float*, const float*, int, int);
-template void MurmexAlg::smoothGains<FastGuard>(float);
-template void MurmexAlg::conditionSample<false, FastGuard>(int, float&, float&);
-template void MurmexAlg::conditionSample<true, FastGuard>(int, float&, float&);
+template void MurmexAlg::smoothSamples<FastGuard>(int, float, float*, float*, float*);
+template void MurmexAlg::conditionSamples<false, FastGuard>(int, int, float*, float*);
+template void MurmexAlg::conditionSamples<true, FastGuard>(int, int, float*, float*);
 template void MurmexAlg::writeOutput<FastGuard>(const float*, const float*, float*, float*, int, int, int, int);
 template float MurmexAlg::fadeStep<FastGuard>(float);

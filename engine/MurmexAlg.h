@@ -92,10 +92,11 @@ private:
     template <bool Mono, class G>
     int toBaseRate(const float* inL, const float* inR, int count, int factor);
     template <class G>
-    void smoothGains(float k);
+    void smoothSamples(int n, float k, float* s, float* t, float* w);
     template <bool Mono, class G>
-    void conditionSample(int i, float& vL, float& vR);
-    void wetStage(int i, float yL, float yR, float s, float t, float wet, bool oneOutput);
+    void conditionSamples(int i0, int n, float* vL, float* vR);
+    void wetStages(int i0, int n, const float* yL, const float* yR, const float* s, const float* t,
+                   const float* wet, bool oneOutput);
     static bool mixWet(int type, float g, const float* o, float& wetL, float& wetR);
     template <class G>
     void writeOutput(const float* inL, const float* inR, float* outL, float* outR, int count, int nBase,

@@ -81,22 +81,18 @@ void MurmexAlg::fastSubBlock(const float* inL, const float* inR, float* outL, fl
     const int nBase = toBaseRate<Mono, engine_steps::FastGuard>(inL, inR, count, bc.factor);
 
     // 1. Smoothing, conditioning, decimator history.
-    float gSpread[kSubBlock], gPan[kSubBlock], gWet[kSubBlock];
+    float gSpread[kSubBlock], gPan[kSubBlock], gWet[kSubBlock], vL[kSubBlock], vR[kSubBlock];
     int phaseOf[kSubBlock], groupOf[kSubBlock];
+    smoothSamples<engine_steps::FastGuard>(nBase, bc.k, gSpread, gPan, gWet);
+    conditionSamples<Mono, engine_steps::FastGuard>(0, nBase, vL, vR);
     int frames = 0;
     const int firstGroup = decGroup;
     for (int i = 0; i < nBase; ++i) {
-        smoothGains<engine_steps::FastGuard>(bc.k);
-        gSpread[i] = spread;
-        gPan[i] = pan;
-        gWet[i] = wetGain;
-        float vL, vR;
-        conditionSample<Mono, engine_steps::FastGuard>(i, vL, vR);
         phaseCounter = phaseCounter == 3 ? 0 : phaseCounter + 1;
         const int r = (phaseCounter + 3) & 3;
         const int g = decGroup & 127;
-        decPhaseL[r][g] = decPhaseL[r][g + 128] = vL;
-        decPhaseR[r][g] = decPhaseR[r][g + 128] = vR;
+        decPhaseL[r][g] = decPhaseL[r][g + 128] = vL[i];
+        decPhaseR[r][g] = decPhaseR[r][g + 128] = vR[i];
         if (phaseCounter == 0) {
             ++decGroup;
             ++frames;
@@ -122,10 +118,13 @@ void MurmexAlg::fastSubBlock(const float* inL, const float* inR, float* outL, fl
     }
 
     // 5. Image, pan or balance, wet gain, meter.
+    float yL[kSubBlock], yR[kSubBlock];
     for (int i = 0; i < nBase; ++i) {
         const float* y = interpOut + (groupOf[i] - g0) * 8;
-        wetStage(i, y[phaseOf[i]], y[4 + phaseOf[i]], gSpread[i], gPan[i], gWet[i], oneOutput);
+        yL[i] = y[phaseOf[i]];
+        yR[i] = y[4 + phaseOf[i]];
     }
+    wetStages(0, nBase, yL, yR, gSpread, gPan, gWet, oneOutput);
     writeOutput<engine_steps::FastGuard>(inL, inR, outL, outR, count, nBase, bc.factor, carried);
 }
 
