@@ -12,19 +12,30 @@ namespace engine_steps {
 // The denormal guard in the form it is written (the straightforward processors)
 // and in its fast form of the same bits (the live ones); the steps below take
 // either.
+// orFinite(v, f): the guarded v, or f when v is not finite.
 struct ExactGuard {
     static float apply(float v) { return denormalGuard(v); }
+    static float orFinite(float v, float f) {
+        const float g = denormalGuard(v);
+        return isFiniteSample(g) ? g : f;
+    }
 };
 struct FastGuard {
     static float apply(float v) { return zyl::simd::guard(v); }
+    static float orFinite(float v, float f) {
+        // One predictable test covers both: the guard leaves v as it is and v is finite.
+        const float m = __builtin_fabsf(v);
+        if (__builtin_expect(m > zyl::simd::kGuardIdentityAbove && m <= 3.4028234663852886e38f, 1)) return v;
+        const float g = zyl::simd::guardExact(v);
+        return isFiniteSample(g) ? g : f;
+    }
 };
 
 // Smoothed value one base sample closer to its target. A value that went
 // non-finite (a non-finite target once) starts again from the target.
 template <class G>
 inline void smoothTowards(float& value, float target, float k) {
-    value = G::apply(value + (target - value) * k);
-    if (!isFiniteSample(value)) value = target;
+    value = G::orFinite(value + (target - value) * k, target);
 }
 
 // Peak meter: the larger magnitude if it exceeds 0.99 of the previous reading
@@ -43,8 +54,7 @@ inline float meterStep(float previous, float a, float b) {
 // One-pole high-pass; a state that went non-finite starts again from 0.
 template <class G>
 inline float highPass(float x, float& state, float coef) {
-    state = G::apply(state + (x - state) * coef);
-    if (!isFiniteSample(state)) state = 0.0f;
+    state = G::orFinite(state + (x - state) * coef, 0.0f);
     return x - state;
 }
 
@@ -57,7 +67,7 @@ struct PresenceCoefs {
 template <class G>
 inline float presenceFilter(float x, float* m, const PresenceCoefs& c) {
     const float y = G::apply(c.b0 * x + c.b1 * m[0] + c.b2 * m[1] - c.a1 * m[2] - c.a2 * m[3]);
-    if (!isFiniteSample(y)) {
+    if (__builtin_expect(!isFiniteSample(y), 0)) {
         m[0] = m[1] = m[2] = m[3] = 0.0f;
         return y;
     }
