@@ -64,9 +64,6 @@ constexpr int kOldChunkSize = 2016;  // 16 programs of 25 values
 constexpr int kChunkCapacity = kChunkHeadSize + kHeaderSize + 16 * (kNameBlockSize + kParameterBlockSize * 25);
 static_assert(kChunkCapacity == 15537);
 
-// Reads one 32-bit field that may lie anywhere.
-inline int32_t readInt32(const char* p, bool swap);
-inline float readFloat32(const char* p, bool swap);
 inline void writeInt32(char* p, int32_t v) { std::memcpy(p, &v, 4); }
 inline void writeFloat32(char* p, float v) { std::memcpy(p, &v, 4); }
 
@@ -85,6 +82,7 @@ inline uint32_t byteReversed(uint32_t v) {
     return (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
 }
 
+// One 32-bit field that may lie anywhere, byte-reversed when swap.
 inline int32_t readInt32(const char* p, bool swap) {
     int32_t v;
     std::memcpy(&v, p, 4);

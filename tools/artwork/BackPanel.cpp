@@ -97,7 +97,7 @@ void springTank(cairo_t* cr, double x, double y, double w, double h) {
     }
     for (int k = 0; k < 6; ++k) {
         const double sy = iy + 10 + k * (ih - 20) / 5;
-        spring(cr, ix + 40, ix + iw - 40, sy, 3.2, 130, hex(0xe4e7ea));
+        spring(cr, ix + 40, ix + iw - 40, sy, 3.4, 84, hex(0xe4e7ea));
     }
     engravedText(cr, "INPUT", ix + 20, y + 11, kSmall, Align::center, hex(0x1b1c1e));
     engravedText(cr, "OUTPUT", ix + iw - 20, y + 11, kSmall, Align::center, hex(0x1b1c1e));
