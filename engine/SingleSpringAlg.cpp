@@ -394,7 +394,7 @@ void SingleSpringAlg::prepareChunk(int n) {
     const int ap0 = apIndex;
     const int rA0 = readIndexA;
     const int rB0 = readIndexB;
-    for (int f = 0; f < n; ++f) {
+    auto one = [&](int f) {
         const int ap = (ap0 - 1 - f) & kLineMask;
         const int k = (k0 - f) & kKernelRingMask;
         const float t = zyl::simd::guard(lineB[(rB0 + 1 + f) & kLineMask] * g);
@@ -411,7 +411,41 @@ void SingleSpringAlg::prepareChunk(int n) {
         apRing2[ap] = q;
         kernelRingB[k] = y2;
         kernelRingB[k + kKernelRing] = y2;
+    };
+    // Four frames per step, lane l holding frame f + 3 - l, so that the diffusion
+    // and kernel positions (which move downwards) lie in ascending lanes; a step
+    // whose positions would wrap runs frame by frame.
+    const __m128 vc = _mm_set1_ps(c), vg = _mm_set1_ps(g);
+    int f = 0;
+    for (; f + 4 <= n; f += 4) {
+        const int ap = (ap0 - 4 - f) & kLineMask;  // lane 0
+        const int k = k0 - 3 - f;                  // lane 0, before the ring wraps
+        const int rB = (rB0 + 1 + f) & kLineMask;  // frame f
+        const int rA = (rA0 + 1 + f) & kLineMask;
+        const int d1 = (ap + apDelay1) & kLineMask, d2 = (ap + apDelay2) & kLineMask;
+        if (k < 0 || ap > kLineMask - 3 || rB > kLineMask - 3 || rA > kLineMask - 3 || d1 > kLineMask - 3 ||
+            d2 > kLineMask - 3) {
+            for (int r = 0; r < 4; ++r) one(f + r);
+            continue;
+        }
+        const __m128 lb = _mm_shuffle_ps(_mm_loadu_ps(lineB + rB), _mm_loadu_ps(lineB + rB), 0x1b);
+        const __m128 t = zyl::simd::guard4(_mm_mul_ps(lb, vg));
+        const __m128 c1 = _mm_loadu_ps(apRing1 + d1);
+        const __m128 p = zyl::simd::guard4(_mm_sub_ps(t, _mm_mul_ps(vc, c1)));
+        const __m128 y = zyl::simd::guard4(_mm_add_ps(_mm_mul_ps(p, vc), c1));
+        _mm_storeu_ps(apRing1 + ap, p);
+        _mm_storeu_ps(kernelRingA + k, y);
+        _mm_storeu_ps(kernelRingA + k + kKernelRing, y);
+        const __m128 la = _mm_shuffle_ps(_mm_loadu_ps(lineA + rA), _mm_loadu_ps(lineA + rA), 0x1b);
+        const __m128 t2 = zyl::simd::guard4(_mm_mul_ps(la, vg));
+        const __m128 c2 = _mm_loadu_ps(apRing2 + d2);
+        const __m128 q = zyl::simd::guard4(_mm_add_ps(t2, _mm_mul_ps(vc, c2)));
+        const __m128 y2 = zyl::simd::guard4(_mm_sub_ps(c2, _mm_mul_ps(vc, q)));
+        _mm_storeu_ps(apRing2 + ap, q);
+        _mm_storeu_ps(kernelRingB + k, y2);
+        _mm_storeu_ps(kernelRingB + k + kKernelRing, y2);
     }
+    for (; f < n; ++f) one(f);
 }
 
 const float* SingleSpringAlg::chunkWindow(int vectors) const {

@@ -20,3 +20,23 @@ inline float guard(float v) {
 }
 
 } // namespace zyl::simd
+
+#include <emmintrin.h>
+
+namespace zyl::simd {
+
+// The guard on four lanes: each lane gets exactly what guard() gives it.
+inline __m128 guard4(__m128 v) {
+    const __m128 magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    if (__builtin_expect(_mm_movemask_ps(_mm_cmpgt_ps(magnitude, _mm_set1_ps(kGuardIdentityAbove))) == 0xf, 1))
+        return v;
+    const __m128d tiny = _mm_set1_pd(1e-18);
+    __m128d lo = _mm_add_pd(_mm_cvtps_pd(v), tiny);
+    __m128d hi = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), tiny);
+    const __m128 up = _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+    lo = _mm_sub_pd(_mm_cvtps_pd(up), tiny);
+    hi = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(up, up)), tiny);
+    return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+}
+
+} // namespace zyl::simd
