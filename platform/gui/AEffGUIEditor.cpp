@@ -6,7 +6,10 @@ AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect) {
     if (effect) effect->setEditor(this);
 }
 
-AEffGUIEditor::~AEffGUIEditor() = default;
+AEffGUIEditor::~AEffGUIEditor() {
+    if (frame) frame->close();
+    frame = nullptr;
+}
 
 bool AEffGUIEditor::getRect(ERect** r) {
     *r = &rect;
@@ -19,8 +22,19 @@ bool AEffGUIEditor::open(void* parent) {
 }
 
 void AEffGUIEditor::close() {
+    if (frame) frame->close();
     frame = nullptr;
     AEffEditor::close();
 }
 
-void AEffGUIEditor::idle() {}
+void AEffGUIEditor::idle() {
+    if (frame) frame->handleIdle();
+}
+
+void AEffGUIEditor::beginEdit(int32_t index) {
+    if (effect) effect->beginEdit(index);
+}
+
+void AEffGUIEditor::endEdit(int32_t index) {
+    if (effect) effect->endEdit(index);
+}
