@@ -257,13 +257,19 @@ void MurmexAlg::dispersionSums(const int (*members)[2], int nk, int ns, int nv) 
     job.ns = ns;
     job.nv = nv;
     job.taps = LowCpu ? SingleSpringAlg::kLowCpuTaps : SingleSpringAlg::kFullTaps;
+    bool finite = true;
     for (int g = 0; g < nk; ++g) {
         job.kernel[g] = springs[members[g][0]]->kernel(LowCpu);
+        job.reversed[g] = springs[members[g][0]]->reversedKernel(LowCpu);
         for (int j = 0; j < ns; ++j) {
             job.win[g][j] = springs[members[g][j]]->chunkWindow(nv);
             job.out[g][j] = springSums[members[g][j]];
+            finite &= springs[members[g][j]]->reversedKernel(LowCpu) != nullptr;
         }
     }
+    // The per-position form only where every ring the job reads is finite.
+    if (!finite)
+        for (int g = 0; g < nk; ++g) job.reversed[g] = nullptr;
     kernels->dispersion(job);
 }
 

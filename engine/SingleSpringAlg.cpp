@@ -145,6 +145,9 @@ SingleSpringAlg::SingleSpringAlg(float rate_, float ratio_, float springTime_, f
     twoSample2[0] = twoSample2[1] = 0.0f;
     springDiffusion = 0.3f * 0.3f * 0.3f;
     updateChunkLimit();
+    for (int j = 0; j < kFullTaps; ++j) kernelReversed[zyl::simd::kReversedPad + kFullTaps - 1 - j] = K[j];
+    for (int j = 0; j < kLowCpuTaps; ++j) kernel2Reversed[zyl::simd::kReversedPad + kLowCpuTaps - 1 - j] = K2[j];
+    finiteFrames = kKernelRing;
 }
 
 SingleSpringAlg::~SingleSpringAlg() = default;
@@ -265,10 +268,12 @@ void SingleSpringAlg::clear() {
     // emptied lines and replay the old tail after a resume, so they go too.
     twoSample1[0] = twoSample1[1] = 0.0f;
     twoSample2[0] = twoSample2[1] = 0.0f;
+    finiteFrames = kKernelRing;
 }
 
 // Everything a frame can carry a non-finite value in.
 void SingleSpringAlg::clearAudioState() {
+    finiteFrames = kKernelRing;
     zero(apRing1);
     zero(apRing2);
     zero(lineA);
@@ -394,6 +399,7 @@ void SingleSpringAlg::prepareChunk(int n) {
     const int ap0 = apIndex;
     const int rA0 = readIndexA;
     const int rB0 = readIndexB;
+    bool finite = true;
     auto one = [&](int f) {
         const int ap = (ap0 - 1 - f) & kLineMask;
         const int k = (k0 - f) & kKernelRingMask;
@@ -411,11 +417,15 @@ void SingleSpringAlg::prepareChunk(int n) {
         apRing2[ap] = q;
         kernelRingB[k] = y2;
         kernelRingB[k + kKernelRing] = y2;
+        finite &= isFiniteSample(y) && isFiniteSample(y2);
     };
     // Four frames per step, lane l holding frame f + 3 - l, so that the diffusion
     // and kernel positions (which move downwards) lie in ascending lanes; a step
     // whose positions would wrap runs frame by frame.
     const __m128 vc = _mm_set1_ps(c), vg = _mm_set1_ps(g);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 largest = _mm_set1_ps(3.4028234663852886e38f);
+    __m128 notFinite = _mm_setzero_ps();
     int f = 0;
     for (; f + 4 <= n; f += 4) {
         const int ap = (ap0 - 4 - f) & kLineMask;  // lane 0
@@ -444,8 +454,18 @@ void SingleSpringAlg::prepareChunk(int n) {
         _mm_storeu_ps(apRing2 + ap, q);
         _mm_storeu_ps(kernelRingB + k, y2);
         _mm_storeu_ps(kernelRingB + k + kKernelRing, y2);
+        // Not below or equal to the largest float: infinite or NaN.
+        notFinite = _mm_or_ps(notFinite, _mm_cmpnle_ps(_mm_and_ps(y, absMask), largest));
+        notFinite = _mm_or_ps(notFinite, _mm_cmpnle_ps(_mm_and_ps(y2, absMask), largest));
     }
     for (; f < n; ++f) one(f);
+    if (!finite || _mm_movemask_ps(notFinite) != 0) finiteFrames = 0;
+    else if (finiteFrames < kKernelRing) finiteFrames += n;
+}
+
+const float* SingleSpringAlg::reversedKernel(bool lowCpu) const {
+    if (finiteFrames < kKernelRing) return nullptr;
+    return lowCpu ? kernel2Reversed : kernelReversed;
 }
 
 const float* SingleSpringAlg::chunkWindow(int vectors) const {
@@ -512,6 +532,7 @@ void SingleSpringAlg::finishFrames(const float* x, const float* sums, int vector
             clearAudioState();
             out[f] = 0.0f;
             for (int r = f + 1; r < n; ++r) frame<S>(x[r], out + r);
+            finiteFrames = 0;  // the frames run one by one do not track their ring values
             return;
         }
         lineB[w] = u;

@@ -46,6 +46,9 @@ public:
     void prepareChunk(int n);                              // [audio thread]
     const float* chunkWindow(int vectors) const;           // [audio thread] see zyl::simd::DispersionJob
     const float* kernel(bool lowCpu) const { return lowCpu ? K2 : K; }  // [audio thread]
+    // The kernel backwards between zeros (zyl::simd::DispersionJob::reversed),
+    // or null while a ring may hold a value that is not finite.
+    const float* reversedKernel(bool lowCpu) const;  // [audio thread]
     template <bool LowCpu>
     void finishChunk(const float* x, const float* sums, int vectors, float* out, int n);  // [audio thread]
     void finishLightChunk(const float* x, float* out, int n);                            // [audio thread]
@@ -124,6 +127,9 @@ private:
     alignas(64) float lineA[kLineLength] = {};
     alignas(64) float lineB[kLineLength] = {};
     int chunkFrames = 1;  // shortest distance from a chunk's reads to this chunk's writes
+    int finiteFrames = 0;  // frames since a kernel ring last took a value that may not be finite
+    alignas(64) float kernelReversed[kFullTaps + 2 * zyl::simd::kReversedPad] = {};
+    alignas(64) float kernel2Reversed[kLowCpuTaps + 2 * zyl::simd::kReversedPad] = {};
     int writeIndex = kLineMask;
     int injectIndex = 0;
     int readIndexA = 0;

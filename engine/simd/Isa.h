@@ -5,10 +5,10 @@
 
 namespace zyl::simd {
 
-enum class Isa { Sse2 = 0, Avx2 = 1 };
+enum class Isa { Sse2 = 0, Avx2 = 1, Avx512 = 2 };
 
 Isa detectIsa();                 // [any thread] best level this processor runs
 bool isaSupported(Isa isa);      // [any thread]
-const char* isaName(Isa isa);    // [any thread] "sse2", "avx2"
+const char* isaName(Isa isa);    // [any thread] "sse2", "avx2", "avx512"
 
 } // namespace zyl::simd

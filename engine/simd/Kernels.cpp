@@ -8,7 +8,8 @@
 namespace zyl::simd {
 
 namespace detail {
-const Kernels& avx2Kernels();  // KernelsAvx2.cpp
+const Kernels& avx2Kernels();    // KernelsAvx2.cpp
+const Kernels& avx512Kernels();  // KernelsAvx512.cpp
 }
 
 namespace {
@@ -33,6 +34,7 @@ Isa initialPreference() {
     if (const char* env = std::getenv("ZYL_SIMD")) {
         if (std::strcmp(env, "sse2") == 0) isa = Isa::Sse2;
         else if (std::strcmp(env, "avx2") == 0 && isaSupported(Isa::Avx2)) isa = Isa::Avx2;
+        else if (std::strcmp(env, "avx512") == 0 && isaSupported(Isa::Avx512)) isa = Isa::Avx512;
     }
     return isa;
 }
@@ -45,6 +47,7 @@ Isa& preference() {
 } // namespace
 
 const Kernels& kernelsFor(Isa isa) {
+    if (isa == Isa::Avx512 && isaSupported(Isa::Avx512)) return detail::avx512Kernels();
     if (isa == Isa::Avx2 && isaSupported(Isa::Avx2)) return detail::avx2Kernels();
     return kSse2;
 }

@@ -4,7 +4,7 @@
 // keeps one accumulator that starts at +0.0f and adds its products in ascending
 // tap order, exactly as the plain loop `s = 0; for (j) s += x[j] * k[j];` does.
 // Multiplies and adds stay separate instructions (no fused multiply-add), so
-// the SSE2 and the AVX2 level give the same bits as that plain loop.
+// every level (SSE2, AVX2, AVX-512) gives the same bits as that plain loop.
 
 #include "engine/simd/Isa.h"
 
@@ -19,8 +19,20 @@ inline constexpr int kRingBOffset = 1024 + 48;
 // reads win[g][s] - 8v + l + j for tap j (ring B: + kRingBOffset).
 // out[g][s][(half * nv + v) * 8 + l]. Each lane is x * k summed, in the
 // operand order of the plain loop `acc += ring[j] * kernel[j]`.
+//
+// Where every ring entry the windows touch is finite, `reversed` may be set:
+// each kernel backwards with kReversedPad zeros on both sides (reversed[g]
+// [kReversedPad + taps - 1 - j] = kernel[g][j]). The sums are then formed per
+// ring position instead of per tap, against a zero tap outside each lane's
+// window: a zero product added to a sum that started at +0 changes nothing (such
+// a sum is never -0), so the bits are the same, while each ring entry is loaded
+// once for all lanes. A ring entry that is infinite or NaN would spoil the lanes
+// it lies outside of (0 x inf is NaN): then leave `reversed` null.
+inline constexpr int kReversedPad = 16;
+
 struct DispersionJob {
     const float* kernel[3];
+    const float* reversed[3];  // optional, see above
     const float* win[3][2];
     float* out[3][2];
     int nk;    // 1..3 kernels
@@ -66,7 +78,7 @@ struct Kernels {
 
 const Kernels& kernelsFor(Isa isa);  // [any thread] an unsupported level falls back to SSE2
 
-// The level that new engines use: the best one, unless ZYL_SIMD (sse2, avx2)
+// The level that new engines use: the best one, unless ZYL_SIMD (sse2, avx2, avx512)
 // or preferIsa() asks for another supported one.
 Isa preferredIsa();       // [ui thread]
 void preferIsa(Isa isa);  // [ui thread] tests and benchmarks compare the levels

@@ -68,8 +68,87 @@ inline void dispersionShape(const DispersionJob& job) {
     }
 }
 
+// The per-position form (DispersionJob::reversed): lanes of NV frame vectors
+// starting at vector v0, for springs s0 .. s0 + NS - 1 of each kernel.
+template <class V, int NK, int NS, int NV>
+inline void dispersionByPositionPass(const DispersionJob& job, int s0, int v0, int laneOff) {
+    constexpr int NW = NK * NS * 2;
+    typename V::T acc[NW][NV];
+    ZYL_UNROLL
+    for (int w = 0; w < NW; ++w)
+        ZYL_UNROLL
+        for (int v = 0; v < NV; ++v) acc[w][v] = V::zero();
+    const int n = job.taps;
+    const float* rev[NK];
+    const float* x[NW];
+    ZYL_UNROLL
+    for (int g = 0; g < NK; ++g) {
+        rev[g] = job.reversed[g] + kReversedPad + n - 1 - 8 * v0 + laneOff;
+        ZYL_UNROLL
+        for (int s = 0; s < NS; ++s)
+            ZYL_UNROLL
+            for (int h = 0; h < 2; ++h) x[(g * NS + s) * 2 + h] = job.win[g][s0 + s] + h * kRingBOffset;
+    }
+    // Lane l of vector v weighs ring position P (relative to the window) with
+    // tap P + 8v - l, a zero outside 0 .. n - 1.
+    const int first = -8 * (v0 + NV - 1), last = n + 6 - 8 * v0;
+    for (int P = first; P <= last; ++P) {
+        ZYL_UNROLL
+        for (int g = 0; g < NK; ++g) {
+            typename V::T k[NV];
+            ZYL_UNROLL
+            for (int v = 0; v < NV; ++v) k[v] = V::load(rev[g] - P - 8 * v);
+            ZYL_UNROLL
+            for (int s = 0; s < NS; ++s)
+                ZYL_UNROLL
+                for (int h = 0; h < 2; ++h) {
+                    const int w = (g * NS + s) * 2 + h;
+                    const typename V::T b = V::broadcast(x[w] + P);
+                    ZYL_UNROLL
+                    for (int v = 0; v < NV; ++v) acc[w][v] = V::add(acc[w][v], V::mul(b, k[v]));
+                }
+        }
+    }
+    ZYL_UNROLL
+    for (int g = 0; g < NK; ++g)
+        ZYL_UNROLL
+        for (int s = 0; s < NS; ++s)
+            ZYL_UNROLL
+            for (int h = 0; h < 2; ++h)
+                ZYL_UNROLL
+                for (int v = 0; v < NV; ++v)
+                    V::store(job.out[g][s0 + s] + (h * job.nv + v0 + v) * 8 + laneOff, acc[(g * NS + s) * 2 + h][v]);
+}
+
+template <class V, int NK, int NS>
+inline void dispersionByPositionShape(const DispersionJob& job) {
+    // Up to twelve accumulators per pass; the ring broadcast serves both frame
+    // vectors, so the springs are split before the vectors are.
+    for (int laneOff = 0; laneOff < 8; laneOff += V::kWidth) {
+        if (job.nv == 2 && NK * NS * 4 <= 12) {
+            dispersionByPositionPass<V, NK, NS, 2>(job, 0, 0, laneOff);
+        } else if (job.nv == 2 && NK * 4 <= 12) {
+            for (int s = 0; s < NS; ++s) dispersionByPositionPass<V, NK, 1, 2>(job, s, 0, laneOff);
+        } else {
+            for (int v = 0; v < job.nv; ++v) dispersionByPositionPass<V, NK, NS, 1>(job, 0, v, laneOff);
+        }
+    }
+}
+
 template <class V>
 inline void dispersion(const DispersionJob& job) {
+    if (job.reversed[0] != nullptr) {
+        switch (job.nk * 4 + job.ns) {
+        case 1 * 4 + 1: dispersionByPositionShape<V, 1, 1>(job); break;
+        case 1 * 4 + 2: dispersionByPositionShape<V, 1, 2>(job); break;
+        case 2 * 4 + 1: dispersionByPositionShape<V, 2, 1>(job); break;
+        case 2 * 4 + 2: dispersionByPositionShape<V, 2, 2>(job); break;
+        case 3 * 4 + 1: dispersionByPositionShape<V, 3, 1>(job); break;
+        case 3 * 4 + 2: dispersionByPositionShape<V, 3, 2>(job); break;
+        default: break;
+        }
+        return;
+    }
     switch (job.nk * 4 + job.ns) {
     case 1 * 4 + 1: dispersionShape<V, 1, 1>(job); break;
     case 1 * 4 + 2: dispersionShape<V, 1, 2>(job); break;

@@ -56,6 +56,7 @@ public:
 std::vector<Isa> levels() {
     std::vector<Isa> v{Isa::Sse2};
     if (zyl::simd::isaSupported(Isa::Avx2)) v.push_back(Isa::Avx2);
+    if (zyl::simd::isaSupported(Isa::Avx512)) v.push_back(Isa::Avx512);
     return v;
 }
 

@@ -1,0 +1,96 @@
+// The AVX-512 level of the vector kernels: the per-position dispersion sums of
+// sixteen frames in one 512-bit register; everything else as at the AVX2 level,
+// with the 32 registers of this level. This unit alone is built with
+// -mavx512f -mavx512vl (never -mfma); the engine calls into it only where the
+// processor reports AVX-512.
+#include "engine/simd/Kernels.h"
+
+#include <immintrin.h>
+
+namespace zyl::simd {
+
+namespace {
+
+struct Avx2 {
+    using T = __m256;
+    static constexpr int kWidth = 8;
+    static T zero() { return _mm256_setzero_ps(); }
+    static T load(const float* p) { return _mm256_loadu_ps(p); }
+    static void store(float* p, T v) { _mm256_storeu_ps(p, v); }
+    static T broadcast(const float* p) { return _mm256_broadcast_ss(p); }
+    static T add(T a, T b) { return _mm256_add_ps(a, b); }
+    static T mul(T a, T b) { return _mm256_mul_ps(a, b); }
+};
+
+#include "engine/simd/KernelsImpl.h"
+
+// Sixteen frames, lane L: frame vector 1 lane L for L < 8, vector 0 lane L - 8
+// for L >= 8; both weigh ring position P with tap P + 8 - L.
+template <int NK, int NS>
+void dispersionByPosition16(const DispersionJob& job) {
+    constexpr int NW = NK * NS * 2;
+    __m512 acc[NW];
+    ZYL_UNROLL
+    for (int w = 0; w < NW; ++w) acc[w] = _mm512_setzero_ps();
+    const int n = job.taps;
+    const float* rev[NK];
+    const float* x[NW];
+    ZYL_UNROLL
+    for (int g = 0; g < NK; ++g) {
+        rev[g] = job.reversed[g] + kReversedPad + n - 9;
+        ZYL_UNROLL
+        for (int s = 0; s < NS; ++s)
+            ZYL_UNROLL
+            for (int h = 0; h < 2; ++h) x[(g * NS + s) * 2 + h] = job.win[g][s] + h * kRingBOffset;
+    }
+    for (int P = -8; P <= n + 6; ++P) {
+        ZYL_UNROLL
+        for (int g = 0; g < NK; ++g) {
+            const __m512 k = _mm512_loadu_ps(rev[g] - P);
+            ZYL_UNROLL
+            for (int s = 0; s < NS; ++s)
+                ZYL_UNROLL
+                for (int h = 0; h < 2; ++h) {
+                    const int w = (g * NS + s) * 2 + h;
+                    acc[w] = _mm512_add_ps(acc[w], _mm512_mul_ps(_mm512_set1_ps(x[w][P]), k));
+                }
+        }
+    }
+    ZYL_UNROLL
+    for (int g = 0; g < NK; ++g)
+        ZYL_UNROLL
+        for (int s = 0; s < NS; ++s)
+            ZYL_UNROLL
+            for (int h = 0; h < 2; ++h) {
+                const __m512 a = acc[(g * NS + s) * 2 + h];
+                float* out = job.out[g][s] + h * 2 * 8;
+                _mm256_storeu_ps(out + 8, _mm512_castps512_ps256(a));
+                _mm256_storeu_ps(out, _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(a), 1)));
+            }
+}
+
+void dispersion512(const DispersionJob& job) {
+    if (job.reversed[0] == nullptr || job.nv != 2) {
+        dispersion<Avx2>(job);
+        return;
+    }
+    switch (job.nk * 4 + job.ns) {
+    case 1 * 4 + 1: dispersionByPosition16<1, 1>(job); break;
+    case 1 * 4 + 2: dispersionByPosition16<1, 2>(job); break;
+    case 2 * 4 + 1: dispersionByPosition16<2, 1>(job); break;
+    case 2 * 4 + 2: dispersionByPosition16<2, 2>(job); break;
+    case 3 * 4 + 1: dispersionByPosition16<3, 1>(job); break;
+    case 3 * 4 + 2: dispersionByPosition16<3, 2>(job); break;
+    default: break;
+    }
+}
+
+const Kernels kAvx512{Isa::Avx512, &dispersion512, &polyphase<Avx2>, &interpolation<Avx2>};
+
+} // namespace
+
+namespace detail {
+const Kernels& avx512Kernels() { return kAvx512; }
+}
+
+} // namespace zyl::simd
