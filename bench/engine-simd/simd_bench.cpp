@@ -17,14 +17,6 @@ using namespace zyl::simd;
 
 namespace {
 
-bool sameBits(float a, float b) {
-    if (a != a && b != b) return true;  // any NaN against any NaN
-    std::uint32_t x, y;
-    std::memcpy(&x, &a, 4);
-    std::memcpy(&y, &b, 4);
-    return x == y;
-}
-
 struct Data {
     explicit Data(std::uint32_t seed) : rng(seed) {}
     std::mt19937 rng;
@@ -47,15 +39,6 @@ struct Data {
     }
 };
 
-int failures = 0;
-
-void report(const char* what, Isa isa, bool ok) {
-    if (!ok) {
-        ++failures;
-        std::fprintf(stderr, "MISMATCH %s at %s\n", what, isaName(isa));
-    }
-}
-
 // Plain loops: one accumulator from +0, ascending taps.
 float plainSum(const float* x, const float* k, int n) {
     float s = 0.f;
@@ -63,147 +46,28 @@ float plainSum(const float* x, const float* k, int n) {
     return s;
 }
 
-void checkDispersion(Isa isa, Data& d) {
-    const Kernels& kr = kernelsFor(isa);
-    for (int trial = 0; trial < 200; ++trial) {
-        const bool special = trial % 3 == 0;
-        const int nk = 1 + int(d.rng() % 3), ns = 1 + int(d.rng() % 2), nv = 1 + int(d.rng() % 2);
-        const int taps = (trial & 1) ? 448 : 256;
-        std::vector<float> kern(3 * 448), rings(6 * 2048 + 64), out(3 * 2 * 2 * 2 * 8, 99.f);
-        d.fill(kern, special);
-        d.fill(rings, special);
-        DispersionJob job{};
-        job.nk = nk; job.ns = ns; job.nv = nv; job.taps = taps;
-        for (int g = 0; g < nk; ++g) {
-            job.kernel[g] = kern.data() + g * 448;
-            for (int s = 0; s < ns; ++s) {
-                job.win[g][s] = rings.data() + 16 + (g * 2 + s) * 2048 + int(d.rng() % 500);
-                job.out[g][s] = out.data() + (g * ns + s) * 2 * nv * 8;
-            }
-        }
-        kr.dispersion(job);
-        bool ok = true;
-        for (int g = 0; g < nk; ++g)
-            for (int s = 0; s < ns; ++s)
-                for (int h = 0; h < 2; ++h)
-                    for (int v = 0; v < nv; ++v)
-                        for (int l = 0; l < 8; ++l) {
-                            const float* x = job.win[g][s] + h * kRingBOffset - 8 * v + l;
-                            const float want = plainSum(x, job.kernel[g], taps);
-                            ok &= sameBits(want, out[(((g * ns + s) * 2 + h) * nv + v) * 8 + l]);
-                        }
-        report("dispersion", isa, ok);
-    }
-}
-
-void checkPolyphase(Isa isa, Data& d) {
-    const Kernels& kr = kernelsFor(isa);
-    for (int trial = 0; trial < 200; ++trial) {
-        const bool special = trial % 3 == 0;
-        const int factor = (trial & 1) ? 4 : 2;
-        const int count = factor == 4 ? ((trial & 2) ? 256 : 32) : 16;
-        const int nc = 1 + int(d.rng() % 2), nv = 1 + int(d.rng() % 2);
-        std::vector<float> taps(count), buf(2 * 4 * 200), out(2 * 2 * 8, 99.f);
-        d.fill(taps, special);
-        d.fill(buf, special);
-        PolyphaseJob job{};
-        job.taps = taps.data(); job.factor = factor; job.count = count; job.nc = nc; job.nv = nv; job.out = out.data();
-        for (int c = 0; c < nc; ++c)
-            for (int r = 0; r < factor; ++r) job.phase[c][r] = buf.data() + (c * 4 + r) * 200 + 70 + int(d.rng() % 8);
-        kr.polyphase(job);
-        bool ok = true;
-        for (int c = 0; c < nc; ++c)
-            for (int v = 0; v < nv; ++v)
-                for (int l = 0; l < 8; ++l) {
-                    float s = 0.f;
-                    for (int k = 0; k < count; ++k) s += taps[k] * job.phase[c][factor - 1 - k % factor][8 * v + l - k / factor];
-                    ok &= sameBits(s, out[(c * nv + v) * 8 + l]);
-                }
-        report("polyphase", isa, ok);
-    }
-}
-
-void checkInterpolation(Isa isa, Data& d) {
-    const Kernels& kr = kernelsFor(isa);
-    for (int trial = 0; trial < 200; ++trial) {
-        const bool special = trial % 3 == 0;
-        std::vector<float> pairs(2 * 256), taps(256), ring(256 * 8), taps8(64 * 8), out(32 * 8, 99.f);
-        d.fill(pairs, special);
-        d.fill(taps, special);
-        for (int m = 0; m < 256; ++m)
-            for (int l = 0; l < 8; ++l) ring[m * 8 + l] = pairs[2 * m + l / 4];
-        for (int k = 0; k < 64; ++k)
-            for (int l = 0; l < 8; ++l) taps8[k * 8 + l] = taps[4 * k + l % 4];
-        InterpolationJob job{};
-        job.ring = ring.data(); job.taps8 = taps8.data();
-        job.groups = 1 + int(d.rng() % 32);
-        job.first = job.groups - 1 + int(d.rng() % 100);
-        job.out = out.data();
-        kr.interpolation(job);
-        bool ok = true;
-        for (int g = 0; g < job.groups; ++g)
-            for (int l = 0; l < 8; ++l) {
-                float s = 0.f;
-                for (int k = 0; k < 64; ++k) s += taps[4 * k + l % 4] * pairs[2 * (job.first - g + k) + l / 4];
-                ok &= sameBits(s, out[g * 8 + l]);
-            }
-        report("interpolation", isa, ok);
-    }
-}
-
-void checkGuard(Data& d) {
-    // The identity region starts right above 2^-35 for both signs; check the
-    // neighbourhood bit pattern by bit pattern and a random sample elsewhere.
-    std::uint32_t bad = 0;
-    for (std::uint32_t sign = 0; sign < 2; ++sign) {
-        std::uint32_t lo, hi;
-        float a = 0x1p-37f, b = 0x1p-33f;
-        std::memcpy(&lo, &a, 4);
-        std::memcpy(&hi, &b, 4);
-        for (std::uint32_t u = lo; u <= hi; ++u) {
-            const std::uint32_t bits = u | (sign << 31);
-            float v;
-            std::memcpy(&v, &bits, 4);
-            bad += !sameBits(guard(v), guardExact(v));
-        }
-    }
-    for (int i = 0; i < 1 << 22; ++i) {
-        const std::uint32_t bits = static_cast<std::uint32_t>(d.rng());
-        float v;
-        std::memcpy(&v, &bits, 4);
-        bad += !sameBits(guard(v), guardExact(v));
-    }
-    if (bad) {
-        ++failures;
-        std::fprintf(stderr, "MISMATCH guard: %u values\n", bad);
-    }
-}
-
-std::vector<Isa> levels() {
-    std::vector<Isa> v{Isa::Sse2};
-    if (isaSupported(Isa::Avx2)) v.push_back(Isa::Avx2);
-    return v;
-}
-
-std::uint32_t seedFromEnv() {
-    if (const char* s = std::getenv("ZYL_TEST_SEED")) return static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10));
-    return std::random_device{}();
-}
-
 // III III of one sub-block: three kernels, two springs each, two halves.
-void BM_Dispersion(benchmark::State& st, Isa isa, int taps, int nv, int nk, int ns, int misalign) {
+// One sub-block's dispersion sums: nk kernels shared by ns springs each, two
+// halves, nv frame vectors; per tap, or per ring position against reversed kernels.
+void BM_Dispersion(benchmark::State& st, Isa isa, int taps, int nv, int nk, int ns, bool byPosition) {
     const Kernels& kr = kernelsFor(isa);
     Data d(1);
-    std::vector<float> kern(3 * 448 + 16), rings(6 * (2048 + 176) + 64), out(3 * 2 * 2 * 2 * 8);
+    std::vector<float> kern(3 * 448), rings(6 * (2048 + 176) + 64), out(6 * 2 * 2 * 8);
+    std::vector<float> reversed(3 * (448 + 2 * kReversedPad), 0.0f);
     d.fill(kern, false);
     d.fill(rings, false);
-    float* aligned = rings.data() + ((64 - reinterpret_cast<std::uintptr_t>(rings.data()) % 64) % 64) / 4;
     DispersionJob job{};
     job.nk = nk; job.ns = ns; job.nv = nv; job.taps = taps;
     for (int g = 0; g < nk; ++g) {
         job.kernel[g] = kern.data() + g * 448;
-        for (int s = 0; s < ns; ++s) job.out[g][s] = out.data() + (g * ns + s) * 2 * nv * 8;
-        for (int s = 0; s < ns; ++s) job.win[g][s] = aligned + 32 + (g * 2 + s) * (2048 + 176) + 96 + misalign;
+        float* r = reversed.data() + g * (448 + 2 * kReversedPad);
+        for (int j = 0; j < taps; ++j) r[kReversedPad + taps - 1 - j] = job.kernel[g][j];
+        job.reversed[g] = byPosition ? r : nullptr;
+        for (int s = 0; s < ns; ++s) {
+            // Windows of different springs apart in the cache, as in an engine.
+            job.win[g][s] = rings.data() + 32 + (g * 2 + s) * (2048 + 176) + 101;
+            job.out[g][s] = out.data() + (g * ns + s) * 2 * nv * 8;
+        }
     }
     for (auto _ : st) {
         kr.dispersion(job);
@@ -228,34 +92,24 @@ void BM_Scalar(benchmark::State& st, int taps) {
     st.counters["MAC/s"] = benchmark::Counter(double(taps), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+std::vector<Isa> levels() {
+    std::vector<Isa> v{Isa::Sse2};
+    if (isaSupported(Isa::Avx2)) v.push_back(Isa::Avx2);
+    if (isaSupported(Isa::Avx512)) v.push_back(Isa::Avx512);
+    return v;
+}
+
 } // namespace
 
+// The kernels' bits are checked in tests/engine (VectorKernelTest.cpp).
 int main(int argc, char** argv) {
-    const std::uint32_t seed = seedFromEnv();
-    std::printf("seed %u (ZYL_TEST_SEED repeats it)\n", seed);
-    Data d(seed);
-    checkGuard(d);
     for (Isa isa : levels()) {
-        checkDispersion(isa, d);
-        checkPolyphase(isa, d);
-        checkInterpolation(isa, d);
-    }
-    if (failures) {
-        std::fprintf(stderr, "%d kernel checks failed\n", failures);
-        return 1;
-    }
-    std::printf("kernels bit-exact at:");
-    for (Isa isa : levels()) std::printf(" %s", isaName(isa));
-    std::printf("\n");
-    for (Isa isa : levels()) {
-        const std::string n = isaName(isa);
-        benchmark::RegisterBenchmark((n + "/dispersion/III_III/448/8frames").c_str(), BM_Dispersion, isa, 448, 1, 3, 2, 1);
-        benchmark::RegisterBenchmark((n + "/dispersion/III_III/448/8frames/aligned").c_str(), BM_Dispersion, isa, 448, 1, 3, 2, 0);
-        benchmark::RegisterBenchmark((n + "/dispersion/II/448/16frames/aligned").c_str(), BM_Dispersion, isa, 448, 2, 2, 1, 0);
-        benchmark::RegisterBenchmark((n + "/dispersion/III_III/448/16frames").c_str(), BM_Dispersion, isa, 448, 2, 3, 2, 1);
-        benchmark::RegisterBenchmark((n + "/dispersion/II/448/16frames").c_str(), BM_Dispersion, isa, 448, 2, 2, 1, 1);
-        benchmark::RegisterBenchmark((n + "/dispersion/II/256/16frames").c_str(), BM_Dispersion, isa, 256, 2, 2, 1, 1);
-        benchmark::RegisterBenchmark((n + "/dispersion/II/256/8frames").c_str(), BM_Dispersion, isa, 256, 1, 2, 1, 1);
+        for (bool byPosition : {false, true}) {
+            const std::string n = std::string(isaName(isa)) + (byPosition ? "/by_position" : "/per_tap");
+            benchmark::RegisterBenchmark((n + "/III_III/448/16frames").c_str(), BM_Dispersion, isa, 448, 2, 3, 2, byPosition);
+            benchmark::RegisterBenchmark((n + "/III_III/448/8frames").c_str(), BM_Dispersion, isa, 448, 1, 3, 2, byPosition);
+            benchmark::RegisterBenchmark((n + "/II/256/16frames").c_str(), BM_Dispersion, isa, 256, 2, 2, 1, byPosition);
+        }
     }
     benchmark::RegisterBenchmark("scalar/plain_sum/448", BM_Scalar, 448);
     benchmark::Initialize(&argc, argv);

@@ -46,7 +46,9 @@ void dispersionByPosition16(const DispersionJob& job) {
     for (int P = -8; P <= n + 6; ++P) {
         ZYL_UNROLL
         for (int g = 0; g < NK; ++g) {
-            const __m512 k = _mm512_loadu_ps(rev[g] - P);
+            __m512 k = _mm512_loadu_ps(rev[g] - P);
+            // One load for all windows of the kernel, not one folded into each multiply.
+            __asm__("" : "+v"(k));
             ZYL_UNROLL
             for (int s = 0; s < NS; ++s)
                 ZYL_UNROLL

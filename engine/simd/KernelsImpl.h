@@ -97,7 +97,11 @@ inline void dispersionByPositionPass(const DispersionJob& job, int s0, int v0, i
         for (int g = 0; g < NK; ++g) {
             typename V::T k[NV];
             ZYL_UNROLL
-            for (int v = 0; v < NV; ++v) k[v] = V::load(rev[g] - P - 8 * v);
+            for (int v = 0; v < NV; ++v) {
+                k[v] = V::load(rev[g] - P - 8 * v);
+                // One load for all windows of the kernel, not one folded into each multiply.
+                __asm__("" : "+x"(k[v]));
+            }
             ZYL_UNROLL
             for (int s = 0; s < NS; ++s)
                 ZYL_UNROLL
@@ -137,7 +141,9 @@ inline void dispersionByPositionShape(const DispersionJob& job) {
 
 template <class V>
 inline void dispersion(const DispersionJob& job) {
-    if (job.reversed[0] != nullptr) {
+    // Per ring position where allowed, except for two 8-lane frame vectors, which
+    // the per-tap form serves better (it keeps more sums in the 16 registers).
+    if (job.reversed[0] != nullptr && !(V::kWidth == 8 && job.nv == 2)) {
         switch (job.nk * 4 + job.ns) {
         case 1 * 4 + 1: dispersionByPositionShape<V, 1, 1>(job); break;
         case 1 * 4 + 2: dispersionByPositionShape<V, 1, 2>(job); break;

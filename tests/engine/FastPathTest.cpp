@@ -222,6 +222,29 @@ TEST(FastPath, ExtremeInput) {
     }
 }
 
+// Inputs so large that sums inside the springs overflow: in "III" spring S3
+// takes L + R, which is infinite for two channels near the largest float. The
+// rings then hold infinities until the spring starts afresh.
+TEST(FastPath, OverflowInsideTheSprings) {
+    const std::uint32_t seed = testSeed();
+    for (Isa isa : levels())
+        for (Proc proc : {Proc::Full, Proc::LowCpu})
+            for (int type : {1, 3}) {
+                std::mt19937 rng(seed + 3u);
+                Twins t(isa);
+                setUp(t, 48000.0f, type);
+                t.both([](MurmexAlg& e) { e.setPresence(0.0f); e.setTrimLevel(1.0f); e.setHPF(20.0f); });
+                Stereo in = testSignal(48000, rng());
+                for (int burst = 0; burst < 4; ++burst) {
+                    const std::size_t at = 4000 + burst * 11000 + rng() % 1000;
+                    for (std::size_t n = at; n < at + 300 + rng() % 600; ++n) in.l[n] = in.r[n] = (n & 64) ? 3.3e38f : -3.3e38f;
+                }
+                const Case c{proc, type, 48000.0f};
+                runStream(t, c, in, rng, false, false, caseName(c, isa) + "/overflow");
+                if (HasFatalFailure()) return;
+            }
+}
+
 // A burst, then silence long enough for every state to die down through the
 // small magnitudes where the denormal guard moves values, to its residue.
 TEST(FastPath, TailDyingIntoTheGuardResidue) {
