@@ -7,6 +7,8 @@
 //   zyl-host PLUGIN.so save-chunk --out FILE [SETUP]
 //   zyl-host PLUGIN.so load-chunk FILE
 //   zyl-host PLUGIN.so demo --out OUT.wav [SETUP]
+//   zyl-host PLUGIN.so editor [--idles N] [--screenshot OUT.png] [--gestures SCRIPT]
+//                             [--audio] [--destroy-first] [--print-params] [SETUP]
 // SETUP, applied in this order: --chunk FILE, --preset N (0..15), --param NAME|INDEX=VALUE
 // (repeatable); and --rate HZ, --block FRAMES for the host's rate and block size.
 #include <cinttypes>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "tools/host/Audio.h"
+#include "tools/host/EditorSession.h"
 #include "tools/host/PluginHost.h"
 
 using namespace zylhost;
@@ -32,14 +35,18 @@ struct Options {
     int block = 512;
     double tail = 2.0;
     std::vector<std::pair<std::string, float>> params;
+    EditorOptions editor;
+    bool printParams = false;
 };
 
 int usage() {
     std::fprintf(stderr,
                  "usage: zyl-host PLUGIN.so COMMAND [options]\n"
-                 "commands: info, params, programs, render, save-chunk, load-chunk FILE, demo\n"
+                 "commands: info, params, programs, render, save-chunk, load-chunk FILE, demo, editor\n"
                  "options: --in WAV --out FILE --tail SECONDS --rate HZ --block FRAMES\n"
-                 "         --chunk FILE --preset N --param NAME|INDEX=VALUE\n");
+                 "         --chunk FILE --preset N --param NAME|INDEX=VALUE\n"
+                 "editor:  --idles N --screenshot PNG --gestures SCRIPT --audio --destroy-first\n"
+                 "         --print-params (gestures: see tools/host/EditorSession.h)\n");
     return 2;
 }
 
@@ -79,6 +86,20 @@ bool parse(int argc, char** argv, int first, Options& o) {
             const size_t eq = v.find('=');
             if (eq == std::string::npos || eq == 0) return false;
             o.params.emplace_back(v.substr(0, eq), std::strtof(v.c_str() + eq + 1, nullptr));
+        } else if (a == "--idles") {
+            if (!value(v)) return false;
+            o.editor.idles = std::atoi(v.c_str());
+            if (o.editor.idles < 0) return false;
+        } else if (a == "--screenshot") {
+            if (!value(o.editor.screenshot)) return false;
+        } else if (a == "--gestures") {
+            if (!value(o.editor.gestures)) return false;
+        } else if (a == "--audio") {
+            o.editor.audio = true;
+        } else if (a == "--destroy-first") {
+            o.editor.destroyFirst = true;
+        } else if (a == "--print-params") {
+            o.printParams = true;
         } else if (o.positional.empty() && a.rfind("--", 0) != 0) {
             o.positional = a;
         } else {
@@ -272,6 +293,12 @@ int main(int argc, char** argv) {
     if (!applySetup(plugin, o)) return 1;
     if (command == "params") return params(plugin);
     if (command == "programs") return programs(plugin);
+    if (command == "editor") {
+        if (!o.editor.screenshot.empty() && o.editor.idles < 0) o.editor.idles = 5;
+        const int result = runEditor(plugin, o.editor, rate, o.block);
+        if (o.printParams) params(plugin);
+        return result;
+    }
     if (command == "save-chunk") {
         if (o.out.empty()) return usage();
         const std::vector<char> chunk = plugin.getChunk();
