@@ -94,4 +94,51 @@ inline float firMasked(const float* taps, const float* ring, int index, int mask
     return acc;
 }
 
+// B8..B10: stereo image with spread s, pan (law panLaw) or balance with
+// position t, wet gain w, for the interpolated pair yL, yR.
+inline void wetSample(float yL, float yR, float s, float t, float w, bool panLaw, float& L, float& R) {
+    // B8. Stereo image.
+    const float oL = s * yL + (1.0f - s) * yR;
+    const float oR = (1.0f - s) * yL + s * yR;
+    // B9. Pan or balance.
+    if (t < 0.5f) {
+        const float d = (0.5f - t) + (0.5f - t);
+        if (panLaw) {
+            L = oL + d * oR;
+            R = oR - d * oR;
+        } else {
+            L = (1.0f + d) * oL;
+            R = (1.0f - d) * oR;
+        }
+    } else {
+        const float d = (t - 0.5f) + (t - 0.5f);
+        if (panLaw) {
+            L = oL - d * oL;
+            R = oR + d * oL;
+        } else {
+            L = (1.0f - d) * oL;
+            R = (1.0f + d) * oR;
+        }
+    }
+    // B10. Wet gain.
+    L = L * w;
+    R = R * w;
+}
+
+// C1..C3 for one host frame: dry path, dry meter, the sums (guarded at factor 1).
+template <class G>
+inline void outputFrame(float dry, float inL, float inR, float wL, float wR, bool guarded, float& meter, float& outL,
+                        float& outR) {
+    const float dL = dry * inL;
+    const float dR = dry * inR;
+    meter = meterStep(meter, dL, dR);
+    if (guarded) {
+        outL = G::apply(dL + wL);
+        outR = G::apply(dR + wR);
+    } else {
+        outL = dL + wL;
+        outR = dR + wR;
+    }
+}
+
 } // namespace engine_steps

@@ -356,16 +356,9 @@ void MurmexAlg::writeOutput(const float* inL, const float* inR, float* outL, flo
     const float dry = dryGain;
     float meter = dryMeter;
     for (int n = 0; n < count; ++n) {
-        const float dL = dry * inL[n];
-        const float dR = dry * inR[n];
-        meter = meterStep(meter, dL, dR);
-        if (factor == 1) {
-            outL[n] = G::apply(dL + wetL[n]);
-            outR[n] = G::apply(dR + wetR[n]);
-        } else {
-            outL[n] = dL + wetL[n];
-            outR[n] = dR + wetR[n];
-        }
+        // The input frame is read before the output frame at its place is written.
+        const float xL = inL[n], xR = inR[n];
+        outputFrame<G>(dry, xL, xR, wetL[n], wetR[n], factor == 1, meter, outL[n], outR[n]);
     }
     dryMeter = meter;
 }
@@ -445,10 +438,8 @@ void MurmexAlg::expandToHostRate(int nBase, int factor, int groupOffset, int cou
 
 template <bool Mono, MurmexAlg::SpringStep FullStep>
 void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
-    float s, t, w;
-    smoothSamples<ExactGuard>(1, k, &s, &t, &w);
-    float vL, vR;
-    conditionSamples<Mono, ExactGuard>(i, 1, &vL, &vR);
+    float s, t, w, vL, vR;
+    inputStage<Mono, ExactGuard>(i, 1, k, &s, &t, &w, &vL, &vR);
     decRingL[decIndex] = decRingL[decIndex + 256] = vL;
     decRingR[decIndex] = decRingR[decIndex + 256] = vR;
 
@@ -472,32 +463,15 @@ void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
     wetStages(i, 1, &yL, &yR, &s, &t, &w, oneOutput);
 }
 
-// B1. Smoothing, once per base sample, for n base samples; the smoothed spread,
-// pan and wet gain of each go to s, t and w. Targets are read once per call.
-template <class G>
-void MurmexAlg::smoothSamples(int n, float k, float* s, float* t, float* w) {
+// B1..B5 for base samples i0 .. i0 + n - 1: smoothing (the smoothed spread, pan
+// and wet gain of each go to s, t and w) and conditioning (the decimator input of
+// each channel to vL and vR; mono: both equal). Targets and coefficients are read
+// once per call; the smoothed values and filter memories stay in registers
+// meanwhile, and the chains of the two stages overlap.
+template <bool Mono, class G>
+void MurmexAlg::inputStage(int i0, int n, float k, float* s, float* t, float* w, float* vL, float* vR) {
     const float dT = dryTarget, wT = wetTarget, sT = spreadTarget, pT = panTarget;
     float d = dryGain, wg = wetGain, sp = spread, pn = pan;
-    for (int j = 0; j < n; ++j) {
-        smoothTowards<G>(d, dT, k);
-        smoothTowards<G>(wg, wT, k);
-        smoothTowards<G>(sp, sT, k);
-        smoothTowards<G>(pn, pT, k);
-        s[j] = sp;
-        t[j] = pn;
-        w[j] = wg;
-    }
-    dryGain = d;
-    wetGain = wg;
-    spread = sp;
-    pan = pn;
-}
-
-// B2..B5 for base samples i0 .. i0 + n - 1: the decimator input of each channel
-// (mono: both equal). The coefficients are read once per call and serve both
-// channels; the filter memories stay in registers meanwhile.
-template <bool Mono, class G>
-void MurmexAlg::conditionSamples(int i0, int n, float* vL, float* vR) {
     const bool gated = feedGate != 0;
     const float hpf = hpfCoef;
     const PresenceCoefs pc{b0, b1, b2, a1, a2};
@@ -510,6 +484,15 @@ void MurmexAlg::conditionSamples(int i0, int n, float* vL, float* vR) {
         mR[q] = presenceStateR[q];
     }
     for (int j = 0; j < n; ++j) {
+        // B1. Smoothing.
+        smoothTowards<G>(d, dT, k);
+        smoothTowards<G>(wg, wT, k);
+        smoothTowards<G>(sp, sT, k);
+        smoothTowards<G>(pn, pT, k);
+        s[j] = sp;
+        t[j] = pn;
+        w[j] = wg;
+        // B2..B5. Gate, high-pass, presence, trim.
         const int i = i0 + j;
         if constexpr (Mono) {
             const float x = gated ? 0.0f : baseInL[i];
@@ -536,6 +519,10 @@ void MurmexAlg::conditionSamples(int i0, int n, float* vL, float* vR) {
             vR[j] = reverbInput(g * yR);
         }
     }
+    dryGain = d;
+    wetGain = wg;
+    spread = sp;
+    pan = pn;
     hpfStateL = hL;
     hpfStateR = hR;
     for (int q = 0; q < 4; ++q) {
@@ -551,37 +538,10 @@ void MurmexAlg::wetStages(int i0, int n, const float* yLs, const float* yRs, con
     const bool panLaw = panBal == 0;
     float meter = wetMeter;
     for (int j = 0; j < n; ++j) {
-        // B8. Stereo image.
         const int i = i0 + j;
-        const float s = spreads[j], t = pans[j], yL = yLs[j], yR = yRs[j];
-        const float oL = s * yL + (1.0f - s) * yR;
-        const float oR = (1.0f - s) * yL + s * yR;
-
-        // B9. Pan or balance.
         float L, R;
-        if (t < 0.5f) {
-            const float d = (0.5f - t) + (0.5f - t);
-            if (panLaw) {
-                L = oL + d * oR;
-                R = oR - d * oR;
-            } else {
-                L = (1.0f + d) * oL;
-                R = (1.0f - d) * oR;
-            }
-        } else {
-            const float d = (t - 0.5f) + (t - 0.5f);
-            if (panLaw) {
-                L = oL - d * oL;
-                R = oR + d * oL;
-            } else {
-                L = (1.0f - d) * oL;
-                R = (1.0f + d) * oR;
-            }
-        }
-
-        // B10..B12. Wet gain, wet meter, store.
-        L = L * wet[j];
-        R = R * wet[j];
+        wetSample(yLs[j], yRs[j], spreads[j], pans[j], wet[j], panLaw, L, R);
+        // B11, B12. Wet meter, store.
         meter = meterStep(meter, L, R);
         if (oneOutput) {
             wetOutL[i] = wetOutR[i] = (R + L) * 0.5f;
@@ -726,8 +686,7 @@ bool MurmexAlg::mixWet(int type, float g, const float* o, float& wetL, float& we
 // The shared steps with the fast guard, for MurmexAlgFast.cpp.
 template int MurmexAlg::toBaseRate<false, FastGuard>(const float*, const float*, int, int);
 template int MurmexAlg::toBaseRate<true, FastGuard>(const float*, const float*, int, int);
-template void MurmexAlg::smoothSamples<FastGuard>(int, float, float*, float*, float*);
-template void MurmexAlg::conditionSamples<false, FastGuard>(int, int, float*, float*);
-template void MurmexAlg::conditionSamples<true, FastGuard>(int, int, float*, float*);
+template void MurmexAlg::inputStage<false, FastGuard>(int, int, float, float*, float*, float*, float*, float*);
+template void MurmexAlg::inputStage<true, FastGuard>(int, int, float, float*, float*, float*, float*, float*);
 template void MurmexAlg::writeOutput<FastGuard>(const float*, const float*, float*, float*, int, int, int, int);
 template float MurmexAlg::fadeStep<FastGuard>(float);

@@ -91,10 +91,8 @@ private:
     // G: the denormal guard's written form or its fast form (engine_steps).
     template <bool Mono, class G>
     int toBaseRate(const float* inL, const float* inR, int count, int factor);
-    template <class G>
-    void smoothSamples(int n, float k, float* s, float* t, float* w);
     template <bool Mono, class G>
-    void conditionSamples(int i0, int n, float* vL, float* vR);
+    void inputStage(int i0, int n, float k, float* s, float* t, float* w, float* vL, float* vR);
     void wetStages(int i0, int n, const float* yL, const float* yR, const float* s, const float* t,
                    const float* wet, bool oneOutput);
     static bool mixWet(int type, float g, const float* o, float& wetL, float& wetR);
@@ -111,6 +109,8 @@ private:
     void fastSubBlock(const float* inL, const float* inR, float* outL, float* outR, int count, const BlockCoefs& bc);
     template <bool Mono, bool LowCpu>
     void runFastFrames(int frames, int firstGroup, float kf);
+    void fastOutput(const float* inL, const float* inR, float* outL, float* outR, int n, const float* yL,
+                    const float* yR, const float* s, const float* t, const float* w, bool oneOutput);
     template <bool LowCpu>
     void runSpringRun(int type, const float* L, const float* R, int n, float (*o)[6]);
     template <bool LowCpu>

@@ -83,8 +83,7 @@ void MurmexAlg::fastSubBlock(const float* inL, const float* inR, float* outL, fl
     // 1. Smoothing, conditioning, decimator history.
     float gSpread[kSubBlock], gPan[kSubBlock], gWet[kSubBlock], vL[kSubBlock], vR[kSubBlock];
     int phaseOf[kSubBlock], groupOf[kSubBlock];
-    smoothSamples<engine_steps::FastGuard>(nBase, bc.k, gSpread, gPan, gWet);
-    conditionSamples<Mono, engine_steps::FastGuard>(0, nBase, vL, vR);
+    inputStage<Mono, engine_steps::FastGuard>(0, nBase, bc.k, gSpread, gPan, gWet, vL, vR);
     int frames = 0;
     const int firstGroup = decGroup;
     for (int i = 0; i < nBase; ++i) {
@@ -124,8 +123,35 @@ void MurmexAlg::fastSubBlock(const float* inL, const float* inR, float* outL, fl
         yL[i] = y[phaseOf[i]];
         yR[i] = y[4 + phaseOf[i]];
     }
-    wetStages(0, nBase, yL, yR, gSpread, gPan, gWet, oneOutput);
-    writeOutput<engine_steps::FastGuard>(inL, inR, outL, outR, count, nBase, bc.factor, carried);
+    if (bc.factor == 1) {
+        fastOutput(inL, inR, outL, outR, nBase, yL, yR, gSpread, gPan, gWet, oneOutput);
+    } else {
+        wetStages(0, nBase, yL, yR, gSpread, gPan, gWet, oneOutput);
+        writeOutput<engine_steps::FastGuard>(inL, inR, outL, outR, count, nBase, bc.factor, carried);
+    }
+}
+
+// At the host rate itself: the wet stage and the output of each frame in one
+// loop, so that the chains of the two meters overlap. The dry gain is the one
+// the sub-block's last base sample left, as in writeOutput.
+void MurmexAlg::fastOutput(const float* inL, const float* inR, float* outL, float* outR, int n, const float* yL,
+                           const float* yR, const float* s, const float* t, const float* w, bool oneOutput) {
+    const bool panLaw = panBal == 0;
+    const float dry = dryGain;
+    float wetPeak = wetMeter, dryPeak = dryMeter;
+    for (int i = 0; i < n; ++i) {
+        float L, R;
+        engine_steps::wetSample(yL[i], yR[i], s[i], t[i], w[i], panLaw, L, R);
+        wetPeak = engine_steps::meterStep(wetPeak, L, R);
+        float wL = L, wR = R;
+        if (oneOutput) wL = wR = (R + L) * 0.5f;
+        wetOutL[i] = wL;
+        wetOutR[i] = wR;
+        const float xL = inL[i], xR = inR[i];
+        engine_steps::outputFrame<engine_steps::FastGuard>(dry, xL, xR, wL, wR, true, dryPeak, outL[i], outR[i]);
+    }
+    wetMeter = wetPeak;
+    dryMeter = dryPeak;
 }
 
 template <bool Mono, bool LowCpu>
