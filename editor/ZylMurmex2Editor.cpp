@@ -271,6 +271,8 @@ void ZylMurmex2Editor::valueChanged(CControl* control) {
 
 void ZylMurmex2Editor::idle() {
     if (!frame) return;
+    // Whichever thread idles is the window's thread from now on.
+    uiThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     applyPending();
     CPresetSystemEditor::idle();
     if (!frame || !backPanelZone || backPanelZone->getValue() != 0 || !levels) return;

@@ -20,9 +20,12 @@ PlatformFrameFactory getPlatformFrameFactory() { return currentFactory; }
 BufferedPlatformFrame::BufferedPlatformFrame(IPlatformFrameCallback* frame, int width, int height)
     : frame(frame), width(width), height(height),
       backBuffer(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)),
-      invalid(0, 0, width, height) {}
+      context(new CDrawContext(backBuffer)), invalid(0, 0, width, height) {}
 
-BufferedPlatformFrame::~BufferedPlatformFrame() { cairo_surface_destroy(backBuffer); }
+BufferedPlatformFrame::~BufferedPlatformFrame() {
+    context->forget();
+    cairo_surface_destroy(backBuffer);
+}
 
 void BufferedPlatformFrame::invalidRect(const CRect& rect) {
     CRect r = rect;
@@ -36,10 +39,9 @@ void BufferedPlatformFrame::paint() {
     if (invalid.isEmpty()) return;
     const CRect rect = invalid;
     invalid = CRect();
-    auto* context = new CDrawContext(backBuffer);
+    context->setOffset(CPoint(0, 0));
     context->setClipRect(rect);
     frame->platformDrawRect(context, rect);
-    context->forget();
     cairo_surface_flush(backBuffer);
     present(rect);
 }

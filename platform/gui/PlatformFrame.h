@@ -72,5 +72,6 @@ protected:
     int width;
     int height;
     cairo_surface_t* backBuffer;
+    CDrawContext* context;  // kept, so a paint makes no context of its own
     CRect invalid;
 };

@@ -61,9 +61,13 @@ public:
     X11Frame(IPlatformFrameCallback* frame, int width, int height, xcb_connection_t* connection,
              xcb_window_t window, cairo_surface_t* windowSurface)
         : BufferedPlatformFrame(frame, width, height), connection(connection), window(window),
-          windowSurface(windowSurface), pointer(frame) {}
+          windowSurface(windowSurface), windowContext(cairo_create(windowSurface)), pointer(frame) {
+        cairo_set_operator(windowContext, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(windowContext, backBuffer, 0, 0);
+    }
 
     ~X11Frame() override {
+        cairo_destroy(windowContext);
         cairo_device_t* device = cairo_surface_get_device(windowSurface);
         if (device) cairo_device_reference(device);
         cairo_surface_finish(windowSurface);
@@ -94,12 +98,8 @@ public:
 protected:
     void present(const CRect& rect) override {
         if (!windowAlive || xcb_connection_has_error(connection)) return;
-        cairo_t* cr = cairo_create(windowSurface);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, backBuffer, 0, 0);
-        cairo_rectangle(cr, rect.left, rect.top, rect.getWidth(), rect.getHeight());
-        cairo_fill(cr);
-        cairo_destroy(cr);
+        cairo_rectangle(windowContext, rect.left, rect.top, rect.getWidth(), rect.getHeight());
+        cairo_fill(windowContext);
         cairo_surface_flush(windowSurface);
         xcb_flush(connection);
     }
@@ -185,6 +185,7 @@ private:
     xcb_connection_t* connection;
     xcb_window_t window;
     cairo_surface_t* windowSurface;
+    cairo_t* windowContext;
     PointerInput pointer;
     bool windowAlive = true;
     xcb_get_keyboard_mapping_reply_t* keySymbols = nullptr;
