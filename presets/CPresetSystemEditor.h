@@ -90,7 +90,8 @@ protected:
     static constexpr int kPathBufferSize = 257;
 
     // The preset strip's name field and menu follow the codec; without a window there is
-    // nothing to update.
+    // nothing to update. name24 points at a raw 24-byte name that need not end in NUL:
+    // copy at most 24 bytes before treating it as text.
     void stripSelect(int preset);
     void stripSetCurrentTitle(const char* name24);
     void stripSetNameText(const char* name24);
