@@ -241,6 +241,9 @@ void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, fl
     for (int g = 1; g < nk; ++g) uniform &= groupSize[g] == groupSize[0];
     const int chunks = (n + limit - 1) / limit;
     const int size = (n + chunks - 1) / chunks;
+    // Light springs whose limit allows the same chunks go along in lockstep.
+    bool together[6];
+    for (int s = 0; s < 6; ++s) together[s] = !kFullSpring[type][s] && springs[s]->chunkLimit() >= size;
     for (int a = 0; a < n; a += size) {
         const int m = n - a < size ? n - a : size;
         const int nv = m > 8 ? 2 : 1;
@@ -255,15 +258,21 @@ void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, fl
                     dispersionSums<LowCpu>(single, 1, 1, nv);
                 }
         }
-        for (int g = 0; g < nk; ++g)
-            for (int j = 0; j < groupSize[g]; ++j) {
-                const int s = members[g][j];
-                springs[s]->finishChunk<LowCpu>(in[s] + a, springSums[s], nv, out[s] + a, m);
+        SingleSpringAlg::ChunkEnd ends[6];
+        int count = 0;
+        for (int s = 0; s < 6; ++s) {
+            if (kFullSpring[type][s]) {
+                ends[count++] = {springs[s], in[s] + a, springSums[s], out[s] + a};
+            } else if (together[s]) {
+                springs[s]->prepareChunk(m);
+                ends[count++] = {springs[s], in[s] + a, nullptr, out[s] + a};
             }
+        }
+        SingleSpringAlg::finishChunks(ends, count, nv, m, LowCpu);
     }
-    // Light springs, each in chunks of its own limit.
+    // The other light springs, each in chunks of its own limit.
     for (int s = 0; s < 6; ++s) {
-        if (kFullSpring[type][s]) continue;
+        if (kFullSpring[type][s] || together[s]) continue;
         SingleSpringAlg& sp = *springs[s];
         for (int a = 0; a < n;) {
             const int m = n - a < sp.chunkLimit() ? n - a : sp.chunkLimit();

@@ -557,3 +557,117 @@ void SingleSpringAlg::advanceIndices(int n) {
 
 template void SingleSpringAlg::finishChunk<false>(const float*, const float*, int, float*, int);
 template void SingleSpringAlg::finishChunk<true>(const float*, const float*, int, float*, int);
+
+void SingleSpringAlg::finishChunks(const ChunkEnd* ends, int count, int vectors, int n, bool lowCpu) {
+    // Up to eight springs on two four-lane vectors. Unused lanes carry ones,
+    // which keep the guard on its fast path and touch nothing.
+    constexpr int kLanes = 8;
+    alignas(16) float z1a[kLanes], z2a[kLanes], z1b[kLanes], z2b[kLanes], damp[kLanes], dc[kLanes];
+    alignas(16) float sumA[kLanes], sumB[kLanes], dampOut[kLanes], uOut[kLanes];
+    SingleSpringAlg* sp[kLanes] = {};
+    bool active[kLanes] = {};
+    for (int l = 0; l < kLanes; ++l) {
+        z1a[l] = z2a[l] = z1b[l] = z2b[l] = damp[l] = sumA[l] = sumB[l] = 1.0f;
+        dc[l] = 0.5f;
+        if (l < count) {
+            SingleSpringAlg& s = *ends[l].spring;
+            sp[l] = &s;
+            active[l] = true;
+            z1a[l] = s.twoSample1[0];
+            z2a[l] = s.twoSample1[1];
+            z1b[l] = s.twoSample2[0];
+            z2b[l] = s.twoSample2[1];
+            damp[l] = s.dampState;
+            dc[l] = s.dampCoef;
+        }
+    }
+    const __m128 coef = _mm_set1_ps(kTwoSampleCoef);
+    __m128 vz1a[2], vz2a[2], vz1b[2], vz2b[2], vdamp[2], vdc[2];
+    for (int h = 0; h < 2; ++h) {
+        vz1a[h] = _mm_load_ps(z1a + 4 * h);
+        vz2a[h] = _mm_load_ps(z2a + 4 * h);
+        vz1b[h] = _mm_load_ps(z1b + 4 * h);
+        vz2b[h] = _mm_load_ps(z2b + 4 * h);
+        vdamp[h] = _mm_load_ps(damp + 4 * h);
+        vdc[h] = _mm_load_ps(dc + 4 * h);
+    }
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 largest = _mm_set1_ps(3.4028234663852886e38f);
+    for (int f = 0; f < n; ++f) {
+        const int lane = (f >> 3) * 8 + 7 - (f & 7);  // frame vectors run backwards
+        for (int l = 0; l < count; ++l) {
+            if (!active[l]) continue;
+            const SingleSpringAlg& s = *sp[l];
+            if (ends[l].sums) {
+                sumA[l] = ends[l].sums[lane];
+                sumB[l] = ends[l].sums[vectors * 8 + lane];
+            } else {
+                const int k = (s.kernelIndex - f) & kKernelRingMask;
+                sumA[l] = s.kernelRingA[k + kLightTap];
+                sumB[l] = s.kernelRingB[k + kLightTap];
+            }
+        }
+        int notFinite = 0;
+        for (int h = 0; h < 2; ++h) {
+            // Built in registers: four narrow stores read back as one vector would stall.
+            const float* qa = sumA + 4 * h;
+            const float* qb = sumB + 4 * h;
+            const __m128 sa = zyl::simd::guard4(_mm_setr_ps(qa[0], qa[1], qa[2], qa[3]));
+            const __m128 e = zyl::simd::guard4(_mm_add_ps(sa, _mm_mul_ps(coef, vz2a[h])));
+            const __m128 a = zyl::simd::guard4(_mm_sub_ps(vz2a[h], _mm_mul_ps(coef, e)));
+            vz2a[h] = vz1a[h];
+            vz1a[h] = e;
+            vdamp[h] = zyl::simd::guard4(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(a, vdamp[h]), vdc[h]), vdamp[h]));
+            _mm_store_ps(dampOut + 4 * h, vdamp[h]);
+            const __m128 sb = zyl::simd::guard4(_mm_setr_ps(qb[0], qb[1], qb[2], qb[3]));
+            const __m128 e2 = zyl::simd::guard4(_mm_add_ps(sb, _mm_mul_ps(coef, vz2b[h])));
+            const __m128 u = zyl::simd::guard4(_mm_sub_ps(vz2b[h], _mm_mul_ps(coef, e2)));
+            vz2b[h] = vz1b[h];
+            vz1b[h] = e2;
+            _mm_store_ps(uOut + 4 * h, u);
+            notFinite |= _mm_movemask_ps(_mm_cmpnle_ps(_mm_and_ps(u, absMask), largest)) << (4 * h);
+        }
+        for (int l = 0; l < count; ++l) {
+            if (!active[l]) continue;
+            SingleSpringAlg& s = *sp[l];
+            const int w = (s.writeIndex + 1 + f) & kLineMask;
+            const int inj = (s.injectIndex + 1 + f) & kLineMask;
+            s.lineA[w] = dampOut[l];
+            s.lineA[inj] = s.lineA[inj] + ends[l].x[f];
+            if (notFinite & (1 << l)) {
+                // This spring starts its loop afresh here, as the plain step does;
+                // its remaining frames run one by one.
+                active[l] = false;
+                s.advanceIndices(f + 1);
+                s.clearAudioState();
+                ends[l].out[f] = 0.0f;
+                for (int r = f + 1; r < n; ++r) {
+                    if (!ends[l].sums) s.frame<Step::Light>(ends[l].x[r], ends[l].out + r);
+                    else if (lowCpu) s.frame<Step::LowCpu>(ends[l].x[r], ends[l].out + r);
+                    else s.frame<Step::Full>(ends[l].x[r], ends[l].out + r);
+                }
+                s.finiteFrames = 0;
+                continue;
+            }
+            s.lineB[w] = uOut[l];
+            ends[l].out[f] = uOut[l];
+        }
+    }
+    for (int h = 0; h < 2; ++h) {
+        _mm_store_ps(z1a + 4 * h, vz1a[h]);
+        _mm_store_ps(z2a + 4 * h, vz2a[h]);
+        _mm_store_ps(z1b + 4 * h, vz1b[h]);
+        _mm_store_ps(z2b + 4 * h, vz2b[h]);
+        _mm_store_ps(damp + 4 * h, vdamp[h]);
+    }
+    for (int l = 0; l < count; ++l) {
+        if (!active[l]) continue;
+        SingleSpringAlg& s = *sp[l];
+        s.twoSample1[0] = z1a[l];
+        s.twoSample1[1] = z2a[l];
+        s.twoSample2[0] = z1b[l];
+        s.twoSample2[1] = z2b[l];
+        s.dampState = damp[l];
+        s.advanceIndices(n);
+    }
+}

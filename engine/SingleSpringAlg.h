@@ -52,6 +52,16 @@ public:
     template <bool LowCpu>
     void finishChunk(const float* x, const float* sums, int vectors, float* out, int n);  // [audio thread]
     void finishLightChunk(const float* x, float* out, int n);                            // [audio thread]
+    // finishChunk (sums set) or finishLightChunk (sums null) of several springs
+    // for the same n frames, in lockstep on vector lanes (one spring a lane), so
+    // that their recursions run side by side.
+    struct ChunkEnd {
+        SingleSpringAlg* spring;
+        const float* x;
+        const float* sums;
+        float* out;
+    };
+    static void finishChunks(const ChunkEnd* ends, int count, int vectors, int n, bool lowCpu);  // [audio thread]
     bool sameKernels(const SingleSpringAlg& other) const;  // [any thread] K and K2 bit for bit
 
     static constexpr int kMaxChunk = 16;
