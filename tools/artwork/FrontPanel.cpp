@@ -181,10 +181,10 @@ void drawFrontPanel(Canvas& canvas) {
 
     // The spring window and the rear-panel plate below it.
     springWindow(cr, 480, 86, 160, 48);
-    roundedRect(cr, 482.5, 140.5, 165, 13, 3);
+    roundedRect(cr, 484.5, 140.5, 155, 13, 3);
     setColor(cr, hex(0x000000), 0.25);
     cairo_fill(cr);
-    engravedText(cr, "REAR PANEL \u25b8", 565, 147.5, kSmallLabel, Align::center, color::labelDim);
+    engravedText(cr, "REAR PANEL \u25b8", 562, 147.5, kSmallLabel, Align::center, color::labelDim);
 
     // Feed IO: the switch, its two positions, the LED that shows it on.
     engravedText(cr, "Feed IO", 524, 203, kLabel, Align::center, color::label);
