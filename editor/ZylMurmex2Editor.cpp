@@ -112,6 +112,7 @@ CControl* ZylMurmex2Editor::getControl(int tag) const {
 
 bool ZylMurmex2Editor::open(void* parent) {
     if (!background || !parent) return false;
+    if (frame) close();  // a host that opens again without closing gets one fresh window
     AEffGUIEditor::open(parent);
 
     // From here on a change on another thread is recorded for the first idle.

@@ -215,6 +215,14 @@ TEST_F(EditorTest, CloseAndReopenRestoreEveryControlFromTheEffect) {
     closeWindow();  // a second close does nothing
 }
 
+TEST_F(EditorTest, OpenWhileOpenStartsAFreshWindow) {
+    openWindow();
+    fx->setParameter(4, 0.25f);
+    openWindow();
+    EXPECT_EQ(editor->getFrame()->getNbViews(), 27);
+    EXPECT_EQ(shown(4), 0.25f);
+}
+
 TEST_F(EditorTest, EffectDestroyedWithTheWindowOpenClosesIt) {
     openWindow();
     fx.reset();  // deletes the editor, which closes its window first
