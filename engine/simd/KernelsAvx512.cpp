@@ -87,7 +87,51 @@ void dispersion512(const DispersionJob& job) {
     }
 }
 
-const Kernels kAvx512{Isa::Avx512, &dispersion512, &polyphase<Avx2>, &interpolation<Avx2>};
+// Two groups a register: lanes 0..7 group g + 1, lanes 8..15 group g, which
+// are neighbouring ring entries; the taps of both halves are the same.
+template <int NP>
+void interpolationPairs(const InterpolationJob& job, int g0) {
+    __m512 acc[NP];
+    ZYL_UNROLL
+    for (int q = 0; q < NP; ++q) acc[q] = _mm512_setzero_ps();
+    const float* x = job.ring + (job.first - g0 - 1) * 8;
+    for (int k = 0; k < 64; ++k) {
+        const __m512 t = _mm512_castpd_ps(_mm512_broadcast_f64x4(_mm256_castps_pd(_mm256_loadu_ps(job.taps8 + k * 8))));
+        ZYL_UNROLL
+        for (int q = 0; q < NP; ++q) acc[q] = _mm512_add_ps(acc[q], _mm512_mul_ps(t, _mm512_loadu_ps(x + (k - 2 * q) * 8)));
+    }
+    ZYL_UNROLL
+    for (int q = 0; q < NP; ++q) {
+        float* out = job.out + (g0 + 2 * q) * 8;
+        _mm256_storeu_ps(out + 8, _mm512_castps512_ps256(acc[q]));
+        _mm256_storeu_ps(out, _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(acc[q]), 1)));
+    }
+}
+
+void interpolation512(const InterpolationJob& job) {
+    const int pairs = job.groups / 2;
+    int g = 0;
+    for (; g + 16 <= 2 * pairs; g += 16) interpolationPairs<8>(job, g);
+    switch (pairs - g / 2) {
+    case 1: interpolationPairs<1>(job, g); break;
+    case 2: interpolationPairs<2>(job, g); break;
+    case 3: interpolationPairs<3>(job, g); break;
+    case 4: interpolationPairs<4>(job, g); break;
+    case 5: interpolationPairs<5>(job, g); break;
+    case 6: interpolationPairs<6>(job, g); break;
+    case 7: interpolationPairs<7>(job, g); break;
+    default: break;
+    }
+    if (job.groups & 1) {
+        InterpolationJob last = job;
+        last.first = job.first - (job.groups - 1);
+        last.groups = 1;
+        last.out = job.out + (job.groups - 1) * 8;
+        interpolation<Avx2>(last);
+    }
+}
+
+const Kernels kAvx512{Isa::Avx512, &dispersion512, &polyphase<Avx2>, &interpolation512};
 
 } // namespace
 
