@@ -14,6 +14,7 @@ bash scripts/setup-debian.sh
 jobs=$(nproc)
 status=0
 root=${BUILD_ROOT:-$top}
+mkdir -p "$root"
 summary=$(mktemp)
 trap 'rm -f "$summary"; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
 
