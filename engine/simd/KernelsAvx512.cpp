@@ -11,6 +11,14 @@ namespace zyl::simd {
 
 namespace {
 
+// Stores lanes 0..7 of a at low + 8 and lanes 8..15 at low: the two frame
+// vectors (or groups) of a register in the order of the output blocks. Masked
+// stores touch no memory in the lanes they leave out.
+inline void storeSwapped(float* low, __m512 a) {
+    _mm512_mask_storeu_ps(low + 8, 0x00ff, a);
+    _mm512_mask_storeu_ps(low - 8, 0xff00, a);
+}
+
 struct Avx2 {
     using T = __m256;
     static constexpr int kWidth = 8;
@@ -66,8 +74,7 @@ void dispersionByPosition16(const DispersionJob& job) {
             for (int h = 0; h < 2; ++h) {
                 const __m512 a = acc[(g * NS + s) * 2 + h];
                 float* out = job.out[g][s] + h * 2 * 8;
-                _mm256_storeu_ps(out + 8, _mm512_castps512_ps256(a));
-                _mm256_storeu_ps(out, _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(a), 1)));
+                storeSwapped(out, a);
             }
 }
 
@@ -96,15 +103,15 @@ void interpolationPairs(const InterpolationJob& job, int g0) {
     for (int q = 0; q < NP; ++q) acc[q] = _mm512_setzero_ps();
     const float* x = job.ring + (job.first - g0 - 1) * 8;
     for (int k = 0; k < 64; ++k) {
-        const __m512 t = _mm512_castpd_ps(_mm512_broadcast_f64x4(_mm256_castps_pd(_mm256_loadu_ps(job.taps8 + k * 8))));
+        // The eight taps in both halves (a masked broadcast: GCC 12's plain one warns).
+        const __m512 t = _mm512_castpd_ps(_mm512_maskz_broadcast_f64x4(0xff, _mm256_castps_pd(_mm256_loadu_ps(job.taps8 + k * 8))));
         ZYL_UNROLL
         for (int q = 0; q < NP; ++q) acc[q] = _mm512_add_ps(acc[q], _mm512_mul_ps(t, _mm512_loadu_ps(x + (k - 2 * q) * 8)));
     }
     ZYL_UNROLL
     for (int q = 0; q < NP; ++q) {
         float* out = job.out + (g0 + 2 * q) * 8;
-        _mm256_storeu_ps(out + 8, _mm512_castps512_ps256(acc[q]));
-        _mm256_storeu_ps(out, _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(acc[q]), 1)));
+        storeSwapped(out, acc[q]);
     }
 }
 
