@@ -346,13 +346,12 @@ int MurmexAlg::toBaseRate(const float* inL, const float* inR, int count, int fac
 template <class G>
 void MurmexAlg::writeOutput(const float* inL, const float* inR, float* outL, float* outR, int count, int nBase,
                             int factor, int carried) {
-    const float* wetL = wetOutL;
-    const float* wetR = wetOutR;
     if (factor != 1) {
-        expandToHostRate(nBase, factor, carried, count);
-        wetL = hostWetL;
-        wetR = hostWetR;
+        if constexpr (std::is_same_v<G, FastGuard>) expandToHostRateFast(nBase, factor, carried, count);
+        else expandToHostRate(nBase, factor, carried, count);
     }
+    const float* wetL = factor != 1 ? hostWetL : wetOutL;
+    const float* wetR = factor != 1 ? hostWetR : wetOutR;
     const float dry = dryGain;
     float meter = dryMeter;
     for (int n = 0; n < count; ++n) {

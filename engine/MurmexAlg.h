@@ -135,6 +135,7 @@ private:
     template <class G>
     float fadeStep(float kf);
     void expandToHostRate(int nBase, int factor, int groupOffset, int count);
+    void expandToHostRateFast(int nBase, int factor, int groupOffset, int count);
     void snapSmoothedValues();
     void cleanKeptRings();
     float baseRate() const;
@@ -222,4 +223,8 @@ private:
     alignas(64) float springSums[6][2 * 2 * 8] = {};
     const zyl::simd::Kernels* kernels = nullptr;
     int kernelTwin[6] = {};  // the first spring whose kernels have the same bits
+    // Host frames the post rings took at postFactor since that factor began: from
+    // a whole ring's worth on, every stuffed entry in them is a zero.
+    int postFactor = 1;
+    int postFrames = 0;
 };

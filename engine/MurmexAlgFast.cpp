@@ -323,3 +323,66 @@ void MurmexAlg::processFastReplacingLowCPU(float** inputs, float** outputs, int 
 void MurmexAlg::processFastReplacingMonoLowCPU(float** inputs, float** outputs, int sampleFrames, int) {
     fastBlock<true>(inputs, outputs, sampleFrames, true);
 }
+
+// expandToHostRate with the stuffed zeros left out. The ring is written exactly
+// as there; a frame's sum then takes only the taps that meet a base sample
+// (tap q + factor i at frame q of a group), in the same ascending order. Each
+// tap left out would have added tap x 0, a zero, to a sum that started at +0 -
+// and such a sum is never -0, so adding a zero changes nothing; the taps are
+// finite constants, so the product is a zero whatever the sign. This holds once
+// every entry the sums read was written under the current factor; until then
+// (right after a rate change) the straightforward expansion runs.
+void MurmexAlg::expandToHostRateFast(int nBase, int factor, int groupOffset, int count) {
+    if (factor != postFactor) {
+        postFactor = factor;
+        postFrames = 0;
+    }
+    const int mask = factor == 2 ? 15 : 31;
+    if (postFrames <= mask) {
+        postFrames += nBase * factor;
+        expandToHostRate(nBase, factor, groupOffset, count);
+        return;
+    }
+    const float* taps = factor == 2 ? halfbandTaps : taps160;
+    const int perPhase = (mask + 1) / factor;
+    for (int j = 0; j < nBase; ++j) {
+        for (int q = 0; q < factor; ++q) {
+            postIndex = (postIndex + mask) & mask;
+            postRingL[postIndex] = q == 0 ? wetOutL[j] : 0.0f;
+            postRingR[postIndex] = q == 0 ? wetOutR[j] : 0.0f;
+        }
+        // The ring as the frames of group j see it: frame q reads entry
+        // postIndex + (factor - 1 - q) + k for tap k; the base samples sit at k = q + factor i.
+        const int groupStart = (postIndex + factor - 1) & mask;  // base sample j
+        for (int q = 0; q < factor; ++q) {
+            const int n = j * factor + q - groupOffset;
+            if (n < 0) continue;
+            float accL = 0.0f, accR = 0.0f;
+            for (int i = 0; i < perPhase; ++i) {
+                const int idx = (groupStart + factor * i) & mask;
+                accL += taps[q + factor * i] * postRingL[idx];
+                accR += taps[q + factor * i] * postRingR[idx];
+            }
+            hostWetL[n] = accL;
+            hostWetR[n] = accR;
+        }
+    }
+    postFrames = mask + 1;
+    // Frames of a group still incomplete at the end: as in expandToHostRate.
+    const int previous = (postIndex + factor - 1) & mask;
+    const float estimateL = postRingL[previous];
+    const float estimateR = postRingR[previous];
+    for (int q = 0; q < preFill; ++q) {
+        const int n = count - preFill + q;
+        if (n < 0) continue;
+        float accL = 0.0f, accR = 0.0f;
+        for (int k = q; k <= mask; k += factor) {
+            const float vL = k == q ? estimateL : postRingL[(postIndex + k - q - 1) & mask];
+            const float vR = k == q ? estimateR : postRingR[(postIndex + k - q - 1) & mask];
+            accL += taps[k] * vL;
+            accR += taps[k] * vR;
+        }
+        hostWetL[n] = accL;
+        hostWetR[n] = accR;
+    }
+}
