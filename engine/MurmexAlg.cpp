@@ -319,7 +319,7 @@ void MurmexAlg::processSubBlock(const float* inL, const float* inR, float* outL,
 
     // A. Host rate to base rate. All input of the sub-block is read here, before any
     // output is written.
-    const int nBase = toBaseRate<Mono, ExactGuard>(inL, inR, count, factor);
+    const int nBase = toBaseRate<Mono, ExactGuard>(inL, inR, count, factor, 0);
 
     // B. Base-rate processing.
     for (int i = 0; i < nBase; ++i) processBaseSample<Mono, FullStep>(i, k, kf, oneOutput);
@@ -329,14 +329,14 @@ void MurmexAlg::processSubBlock(const float* inL, const float* inR, float* outL,
 }
 
 template <bool Mono, class G>
-int MurmexAlg::toBaseRate(const float* inL, const float* inR, int count, int factor) {
-    if (factor != 1) return reduceToBaseRate<Mono>(inL, inR, count, factor);
+int MurmexAlg::toBaseRate(const float* inL, const float* inR, int count, int factor, int at) {
+    if (factor != 1) return reduceToBaseRate<Mono>(inL, inR, count, factor, at);
     for (int n = 0; n < count; ++n) {
         if constexpr (Mono) {
-            baseInL[n] = baseInR[n] = G::apply((inL[n] + inR[n]) * 0.5f);
+            baseInL[at + n] = baseInR[at + n] = G::apply((inL[n] + inR[n]) * 0.5f);
         } else {
-            baseInL[n] = G::apply(inL[n]);
-            baseInR[n] = G::apply(inR[n]);
+            baseInL[at + n] = G::apply(inL[n]);
+            baseInR[at + n] = G::apply(inR[n]);
         }
     }
     return count;
@@ -366,7 +366,7 @@ void MurmexAlg::writeOutput(const float* inL, const float* inR, float* outL, flo
 // as it arrives; a base sample is formed when a group is complete. An incomplete
 // group at the end stays in the rings (preFill) for the next call.
 template <bool Mono>
-int MurmexAlg::reduceToBaseRate(const float* inL, const float* inR, int count, int factor) {
+int MurmexAlg::reduceToBaseRate(const float* inL, const float* inR, int count, int factor, int at) {
     const int mask = factor == 2 ? 15 : 31;
     const float* taps = factor == 2 ? halfbandTaps : taps160;
     int nBase = 0;
@@ -385,9 +385,9 @@ int MurmexAlg::reduceToBaseRate(const float* inL, const float* inR, int count, i
         }
         if (++preFill == factor) {
             preFill = 0;
-            baseInL[nBase] = firMasked(taps, preRingL, preIndex, mask);
-            if constexpr (Mono) baseInR[nBase] = baseInL[nBase];
-            else baseInR[nBase] = firMasked(taps, preRingR, preIndex, mask);
+            baseInL[at + nBase] = firMasked(taps, preRingL, preIndex, mask);
+            if constexpr (Mono) baseInR[at + nBase] = baseInL[at + nBase];
+            else baseInR[at + nBase] = firMasked(taps, preRingR, preIndex, mask);
             ++nBase;
         }
     }
@@ -438,7 +438,7 @@ void MurmexAlg::expandToHostRate(int nBase, int factor, int groupOffset, int cou
 template <bool Mono, MurmexAlg::SpringStep FullStep>
 void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
     float s, t, w, vL, vR;
-    inputStage<Mono, ExactGuard>(i, 1, k, &s, &t, &w, &vL, &vR);
+    inputStage<Mono, ExactGuard>(i, 1, k, &s, &t, &w, &vL, &vR, nullptr);
     decRingL[decIndex] = decRingL[decIndex + 256] = vL;
     decRingR[decIndex] = decRingR[decIndex + 256] = vR;
 
@@ -464,11 +464,12 @@ void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
 
 // B1..B5 for base samples i0 .. i0 + n - 1: smoothing (the smoothed spread, pan
 // and wet gain of each go to s, t and w) and conditioning (the decimator input of
-// each channel to vL and vR; mono: both equal). Targets and coefficients are read
+// each channel to vL and vR; mono: both equal; the dry gain of each to dry, if
+// given). Targets and coefficients are read
 // once per call; the smoothed values and filter memories stay in registers
 // meanwhile, and the chains of the two stages overlap.
 template <bool Mono, class G>
-void MurmexAlg::inputStage(int i0, int n, float k, float* s, float* t, float* w, float* vL, float* vR) {
+void MurmexAlg::inputStage(int i0, int n, float k, float* s, float* t, float* w, float* vL, float* vR, float* dry) {
     const float dT = dryTarget, wT = wetTarget, sT = spreadTarget, pT = panTarget;
     float d = dryGain, wg = wetGain, sp = spread, pn = pan;
     const bool gated = feedGate != 0;
@@ -491,6 +492,7 @@ void MurmexAlg::inputStage(int i0, int n, float k, float* s, float* t, float* w,
         s[j] = sp;
         t[j] = pn;
         w[j] = wg;
+        if (dry) dry[j] = d;
         // B2..B5. Gate, high-pass, presence, trim.
         const int i = i0 + j;
         if constexpr (Mono) {
@@ -683,9 +685,9 @@ bool MurmexAlg::mixWet(int type, float g, const float* o, float& wetL, float& we
 }
 
 // The shared steps with the fast guard, for MurmexAlgFast.cpp.
-template int MurmexAlg::toBaseRate<false, FastGuard>(const float*, const float*, int, int);
-template int MurmexAlg::toBaseRate<true, FastGuard>(const float*, const float*, int, int);
-template void MurmexAlg::inputStage<false, FastGuard>(int, int, float, float*, float*, float*, float*, float*);
-template void MurmexAlg::inputStage<true, FastGuard>(int, int, float, float*, float*, float*, float*, float*);
+template int MurmexAlg::toBaseRate<false, FastGuard>(const float*, const float*, int, int, int);
+template int MurmexAlg::toBaseRate<true, FastGuard>(const float*, const float*, int, int, int);
+template void MurmexAlg::inputStage<false, FastGuard>(int, int, float, float*, float*, float*, float*, float*, float*);
+template void MurmexAlg::inputStage<true, FastGuard>(int, int, float, float*, float*, float*, float*, float*, float*);
 template void MurmexAlg::writeOutput<FastGuard>(const float*, const float*, float*, float*, int, int, int, int);
 template float MurmexAlg::fadeStep<FastGuard>(float);

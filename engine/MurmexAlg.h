@@ -90,9 +90,9 @@ private:
     BlockCoefs blockStart();
     // G: the denormal guard's written form or its fast form (engine_steps).
     template <bool Mono, class G>
-    int toBaseRate(const float* inL, const float* inR, int count, int factor);
+    int toBaseRate(const float* inL, const float* inR, int count, int factor, int at);  // into baseIn[at..]
     template <bool Mono, class G>
-    void inputStage(int i0, int n, float k, float* s, float* t, float* w, float* vL, float* vR);
+    void inputStage(int i0, int n, float k, float* s, float* t, float* w, float* vL, float* vR, float* dry);
     void wetStages(int i0, int n, const float* yL, const float* yR, const float* s, const float* t,
                    const float* wet, bool oneOutput);
     static bool mixWet(int type, float g, const float* o, float& wetL, float& wetR);
@@ -105,8 +105,15 @@ private:
     void clearFastPath();
     template <bool LowCpu>
     void fastBlock(float** inputs, float** outputs, int sampleFrames, bool mono);
+    struct SubBlock {
+        int offset;  // first host frame in the call
+        int count;   // host frames
+        int base;    // first base sample in the batch
+        int nBase;   // base samples
+    };
     template <bool Mono, bool LowCpu>
-    void fastSubBlock(const float* inL, const float* inR, float* outL, float* outR, int count, const BlockCoefs& bc);
+    void fastBatch(const float* inL, const float* inR, float* outL, float* outR, const SubBlock* sub, int nSub,
+                   const BlockCoefs& bc);
     template <bool Mono, bool LowCpu>
     void runFastFrames(int frames, int firstGroup, float kf);
     void fastOutput(const float* inL, const float* inR, float* outL, float* outR, int n, const float* yL,
@@ -125,7 +132,7 @@ private:
     void processSubBlock(const float* inL, const float* inR, float* outL, float* outR, int count,
                          int factor, float k, float kf);
     template <bool Mono>
-    int reduceToBaseRate(const float* inL, const float* inR, int count, int factor);
+    int reduceToBaseRate(const float* inL, const float* inR, int count, int factor, int at);
     template <bool Mono, SpringStep FullStep>
     void processBaseSample(int i, float k, float kf, bool oneOutput);
     template <bool Mono, SpringStep FullStep>

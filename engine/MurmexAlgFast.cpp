@@ -63,27 +63,50 @@ void MurmexAlg::fastBlock(float** inputs, float** outputs, int sampleFrames, boo
     float* outR = outputs[1] ? outputs[1] : outputs[0];
     const BlockCoefs bc = blockStart();
     if (sampleFrames < 1) return;
-    int offset = 0;
+    // The sub-blocks of the straightforward processors (64 - carried, 64, ...,
+    // the rest), gathered into batches of at most 64 base samples: at factors 2
+    // and 4 a batch holds two or four of them, so that the inner frames of a
+    // batch fill the vector lanes as they do at factor 1.
+    SubBlock batch[4];
+    int n = 0, baseTotal = 0, offset = 0, fill = preFill;
     while (offset < sampleFrames) {
-        int count = kSubBlock - preFill;
+        int count = kSubBlock - fill;
         if (count > sampleFrames - offset) count = sampleFrames - offset;
-        if (mono) fastSubBlock<true, LowCpu>(inL + offset, inR + offset, outL + offset, outR + offset, count, bc);
-        else fastSubBlock<false, LowCpu>(inL + offset, inR + offset, outL + offset, outR + offset, count, bc);
+        const int nBase = (fill + count) / bc.factor;
+        if (n == 4 || baseTotal + nBase > kSubBlock) {
+            if (mono) fastBatch<true, LowCpu>(inL, inR, outL, outR, batch, n, bc);
+            else fastBatch<false, LowCpu>(inL, inR, outL, outR, batch, n, bc);
+            n = 0;
+            baseTotal = 0;
+        }
+        batch[n++] = {offset, count, baseTotal, nBase};
+        baseTotal += nBase;
+        fill = (fill + count) % bc.factor;
         offset += count;
     }
+    if (mono) fastBatch<true, LowCpu>(inL, inR, outL, outR, batch, n, bc);
+    else fastBatch<false, LowCpu>(inL, inR, outL, outR, batch, n, bc);
 }
 
 template <bool Mono, bool LowCpu>
-void MurmexAlg::fastSubBlock(const float* inL, const float* inR, float* outL, float* outR, int count,
-                             const BlockCoefs& bc) {
+void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float* outR, const SubBlock* sub, int nSub,
+                          const BlockCoefs& bc) {
     const bool oneOutput = outL == outR;
-    const int carried = preFill;
-    const int nBase = toBaseRate<Mono, engine_steps::FastGuard>(inL, inR, count, bc.factor);
+    // A. Every sub-block's input to the base rate, in order; the frames it
+    // carries into the next one are kept in preFill as there.
+    int carried[4];
+    for (int b = 0; b < nSub; ++b) {
+        carried[b] = preFill;
+        toBaseRate<Mono, engine_steps::FastGuard>(inL + sub[b].offset, inR + sub[b].offset, sub[b].count, bc.factor,
+                                                  sub[b].base);
+    }
+    const int nBase = sub[nSub - 1].base + sub[nSub - 1].nBase;
 
     // 1. Smoothing, conditioning, decimator history.
-    float gSpread[kSubBlock], gPan[kSubBlock], gWet[kSubBlock], vL[kSubBlock], vR[kSubBlock];
+    float gSpread[kSubBlock], gPan[kSubBlock], gWet[kSubBlock], gDry[kSubBlock], vL[kSubBlock], vR[kSubBlock];
     int phaseOf[kSubBlock], groupOf[kSubBlock];
-    inputStage<Mono, engine_steps::FastGuard>(0, nBase, bc.k, gSpread, gPan, gWet, vL, vR);
+    const float dryBefore = dryGain;
+    inputStage<Mono, engine_steps::FastGuard>(0, nBase, bc.k, gSpread, gPan, gWet, vL, vR, gDry);
     int frames = 0;
     const int firstGroup = decGroup;
     for (int i = 0; i < nBase; ++i) {
@@ -104,31 +127,46 @@ void MurmexAlg::fastSubBlock(const float* inL, const float* inR, float* outL, fl
     const int pairStart = outPairIndex;
     if (frames > 0) runFastFrames<Mono, LowCpu>(frames, firstGroup, bc.kf);
 
-    // 4. Interpolation of every group the sub-block touches: the one running
-    // when it starts (-1) if a base sample comes before its first frame, then
-    // one per frame.
-    const int g0 = groupOf[0];
-    const int groups = frames - g0;
+    // 4. Interpolation of every group the batch touches: the one running when
+    // it starts (-1) if a base sample comes before its first frame, then one
+    // per frame.
+    float yL[kSubBlock], yR[kSubBlock];
     if (nBase > 0) {
+        const int g0 = groupOf[0];
+        const int groups = frames - g0;
         int first = pairStart - 1 - g0;
         if (first - groups + 1 < 0) first += 128;
         zyl::simd::InterpolationJob job{outPairs, interpTaps8, first, groups, interpOut};
         kernels->interpolation(job);
+        for (int i = 0; i < nBase; ++i) {
+            const float* y = interpOut + (groupOf[i] - g0) * 8;
+            yL[i] = y[phaseOf[i]];
+            yR[i] = y[4 + phaseOf[i]];
+        }
     }
 
-    // 5. Image, pan or balance, wet gain, meter.
-    float yL[kSubBlock], yR[kSubBlock];
-    for (int i = 0; i < nBase; ++i) {
-        const float* y = interpOut + (groupOf[i] - g0) * 8;
-        yL[i] = y[phaseOf[i]];
-        yR[i] = y[4 + phaseOf[i]];
+    // 5. Per sub-block: image, pan or balance, wet gain, meters, output, with the
+    // dry gain its last base sample left (the one before it if it has none).
+    const float dryAfter = dryGain;
+    for (int b = 0; b < nSub; ++b) {
+        const SubBlock& sb = sub[b];
+        const int i0 = sb.base;
+        dryGain = sb.nBase > 0 ? gDry[i0 + sb.nBase - 1] : (i0 > 0 ? gDry[i0 - 1] : dryBefore);
+        if (bc.factor == 1) {
+            fastOutput(inL + sb.offset, inR + sb.offset, outL + sb.offset, outR + sb.offset, sb.nBase, yL + i0, yR + i0,
+                       gSpread + i0, gPan + i0, gWet + i0, oneOutput);
+        } else {
+            wetStages(0, sb.nBase, yL + i0, yR + i0, gSpread + i0, gPan + i0, gWet + i0, oneOutput);
+            // preFill as this sub-block left it: the frames it carries on.
+            const int leftOver = (carried[b] + sb.count) % bc.factor;
+            const int keep = preFill;
+            preFill = leftOver;
+            writeOutput<engine_steps::FastGuard>(inL + sb.offset, inR + sb.offset, outL + sb.offset, outR + sb.offset,
+                                                 sb.count, sb.nBase, bc.factor, carried[b]);
+            preFill = keep;
+        }
     }
-    if (bc.factor == 1) {
-        fastOutput(inL, inR, outL, outR, nBase, yL, yR, gSpread, gPan, gWet, oneOutput);
-    } else {
-        wetStages(0, nBase, yL, yR, gSpread, gPan, gWet, oneOutput);
-        writeOutput<engine_steps::FastGuard>(inL, inR, outL, outR, count, nBase, bc.factor, carried);
-    }
+    dryGain = dryAfter;
 }
 
 // At the host rate itself: the wet stage and the output of each frame in one
