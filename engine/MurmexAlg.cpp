@@ -330,7 +330,10 @@ void MurmexAlg::processSubBlock(const float* inL, const float* inR, float* outL,
 
 template <bool Mono, class G>
 int MurmexAlg::toBaseRate(const float* inL, const float* inR, int count, int factor, int at) {
-    if (factor != 1) return reduceToBaseRate<Mono>(inL, inR, count, factor, at);
+    if (factor != 1) {
+        if constexpr (std::is_same_v<G, FastGuard>) return reduceToBaseRateFast<Mono>(inL, inR, count, factor, at);
+        else return reduceToBaseRate<Mono>(inL, inR, count, factor, at);
+    }
     for (int n = 0; n < count; ++n) {
         if constexpr (Mono) {
             baseInL[at + n] = baseInR[at + n] = G::apply((inL[n] + inR[n]) * 0.5f);

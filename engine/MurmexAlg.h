@@ -133,6 +133,8 @@ private:
                          int factor, float k, float kf);
     template <bool Mono>
     int reduceToBaseRate(const float* inL, const float* inR, int count, int factor, int at);
+    template <bool Mono>
+    int reduceToBaseRateFast(const float* inL, const float* inR, int count, int factor, int at);
     template <bool Mono, SpringStep FullStep>
     void processBaseSample(int i, float k, float kf, bool oneOutput);
     template <bool Mono, SpringStep FullStep>

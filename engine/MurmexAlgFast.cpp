@@ -424,3 +424,68 @@ void MurmexAlg::expandToHostRateFast(int nBase, int factor, int groupOffset, int
         hostWetR[n] = accR;
     }
 }
+
+// reduceToBaseRate with the sums of all base samples of a sub-block formed side
+// by side. The pre rings are written exactly as there; the sums read a straight
+// copy of what they would see: the ring's entries from the oldest to the newest,
+// then the sub-block's new host samples, laid out by phase within the group of
+// `factor` host frames that ends on a base sample.
+template <bool Mono>
+int MurmexAlg::reduceToBaseRateFast(const float* inL, const float* inR, int count, int factor, int at) {
+    const int mask = factor == 2 ? 15 : 31;
+    const float* taps = factor == 2 ? halfbandTaps : taps160;
+    const int carried = preFill;
+    constexpr int kChannels = Mono ? 1 : 2;
+    float* rings[2] = {preRingL, preRingR};
+    // lin[head - 1 - k] = ring entry k places older than the newest; lin[head + n] =
+    // host frame n. head = 32 + carried puts every group end on phase factor - 1.
+    const int head = 32 + carried;
+    alignas(16) float lin[2][32 + 4 + kSubBlock + 8];
+    for (int c = 0; c < kChannels; ++c)
+        for (int k = 0; k <= mask; ++k) lin[c][head - 1 - k] = rings[c][(preIndex + k) & mask];
+    for (int n = 0; n < count; ++n) {
+        preIndex = (preIndex + mask) & mask;
+        if constexpr (Mono) {
+            const float sum = inL[n] + inR[n];
+            const float v = factor == 2 ? sum : 2.0f * sum;
+            preRingL[preIndex] = v;
+            preRingR[preIndex] = v;
+            lin[0][head + n] = v;
+        } else {
+            const float scale = static_cast<float>(factor);
+            preRingL[preIndex] = lin[0][head + n] = scale * inL[n];
+            preRingR[preIndex] = lin[1][head + n] = scale * inR[n];
+        }
+    }
+    const int nBase = (carried + count) / factor;
+    preFill = (carried + count) % factor;
+    if (nBase == 0) return 0;
+    // By phase: phase r of group m is lin[factor m + r]; base sample j ends group 32 / factor + j.
+    const int groups = (head + count) / factor + 1;
+    alignas(16) float byPhase[2][4][(32 + 4 + kSubBlock + 8) / 2 + 16] = {};
+    for (int c = 0; c < kChannels; ++c)
+        for (int m = 0; m < groups; ++m)
+            for (int r = 0; r < factor; ++r) byPhase[c][r][m] = lin[c][factor * m + r];
+    alignas(16) float sums[2][2 * 8];
+    for (int j0 = 0; j0 < nBase; j0 += 16) {
+        zyl::simd::PolyphaseJob job{};
+        job.taps = taps;
+        job.factor = factor;
+        job.count = mask + 1;
+        job.nc = kChannels;
+        job.nv = nBase - j0 > 8 ? 2 : 1;
+        job.out = sums[0];
+        for (int c = 0; c < kChannels; ++c)
+            for (int r = 0; r < factor; ++r) job.phase[c][r] = byPhase[c][r] + 32 / factor + j0;
+        kernels->polyphase(job);
+        for (int j = j0; j < nBase && j < j0 + 16; ++j) {
+            const int lane = j - j0;
+            baseInL[at + j] = sums[0][lane];
+            baseInR[at + j] = Mono ? sums[0][lane] : sums[0][job.nv * 8 + lane];
+        }
+    }
+    return nBase;
+}
+
+template int MurmexAlg::reduceToBaseRateFast<false>(const float*, const float*, int, int, int);
+template int MurmexAlg::reduceToBaseRateFast<true>(const float*, const float*, int, int, int);
