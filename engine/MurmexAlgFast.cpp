@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "engine/EngineSteps.h"
 #include "engine/SingleSpringAlg.h"
 #include "engine/simd/Guard.h"
@@ -382,7 +384,12 @@ void MurmexAlg::expandToHostRateFast(int nBase, int factor, int groupOffset, int
         return;
     }
     const float* taps = factor == 2 ? halfbandTaps : taps160;
-    const int perPhase = (mask + 1) / factor;
+    // The frames of a group side by side, one a lane (at factor 2 the two of
+    // each channel): lane q sums taps q, q + factor, ... with the base samples.
+    alignas(16) float pairTaps[8][4];
+    if (factor == 2)
+        for (int i = 0; i < 8; ++i)
+            for (int l = 0; l < 4; ++l) pairTaps[i][l] = taps[2 * i + (l & 1)];
     for (int j = 0; j < nBase; ++j) {
         for (int q = 0; q < factor; ++q) {
             postIndex = (postIndex + mask) & mask;
@@ -392,17 +399,36 @@ void MurmexAlg::expandToHostRateFast(int nBase, int factor, int groupOffset, int
         // The ring as the frames of group j see it: frame q reads entry
         // postIndex + (factor - 1 - q) + k for tap k; the base samples sit at k = q + factor i.
         const int groupStart = (postIndex + factor - 1) & mask;  // base sample j
+        alignas(16) float frameL[4], frameR[4];
+        if (factor == 4) {
+            __m128 accL = _mm_setzero_ps(), accR = _mm_setzero_ps();
+            for (int i = 0; i < 8; ++i) {
+                const int idx = (groupStart + 4 * i) & mask;
+                const __m128 t = _mm_loadu_ps(taps + 4 * i);
+                accL = _mm_add_ps(accL, _mm_mul_ps(t, _mm_set1_ps(postRingL[idx])));
+                accR = _mm_add_ps(accR, _mm_mul_ps(t, _mm_set1_ps(postRingR[idx])));
+            }
+            _mm_store_ps(frameL, accL);
+            _mm_store_ps(frameR, accR);
+        } else {
+            __m128 acc = _mm_setzero_ps();  // left q0, q1, right q0, q1
+            for (int i = 0; i < 8; ++i) {
+                const int idx = (groupStart + 2 * i) & mask;
+                const __m128 w = _mm_setr_ps(postRingL[idx], postRingL[idx], postRingR[idx], postRingR[idx]);
+                acc = _mm_add_ps(acc, _mm_mul_ps(_mm_load_ps(pairTaps[i]), w));
+            }
+            alignas(16) float four[4];
+            _mm_store_ps(four, acc);
+            frameL[0] = four[0];
+            frameL[1] = four[1];
+            frameR[0] = four[2];
+            frameR[1] = four[3];
+        }
         for (int q = 0; q < factor; ++q) {
             const int n = j * factor + q - groupOffset;
             if (n < 0) continue;
-            float accL = 0.0f, accR = 0.0f;
-            for (int i = 0; i < perPhase; ++i) {
-                const int idx = (groupStart + factor * i) & mask;
-                accL += taps[q + factor * i] * postRingL[idx];
-                accR += taps[q + factor * i] * postRingR[idx];
-            }
-            hostWetL[n] = accL;
-            hostWetR[n] = accR;
+            hostWetL[n] = frameL[q];
+            hostWetR[n] = frameR[q];
         }
     }
     postFrames = mask + 1;
