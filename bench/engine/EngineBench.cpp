@@ -1,8 +1,10 @@
 // Real-time factor of the four block processors in the four spring configurations
-// at the host rates 44.1, 48, 96 and 192 kHz: seconds of audio per CPU second, in
+// at the host rates 44.1, 48, 88.2, 96, 176.4 and 192 kHz: seconds of audio per CPU second, in
 // host blocks of 512 frames. Names: <processor>/<configuration>/<rate> for the live
 // engine, the same prefixed straightforward/ for the reference processors, both in
-// one run. The memory of one engine is printed before the timings.
+// one run. The memory of one engine and the vector level are in the context.
+// ZYL_SIMD=sse2|avx2|avx512 picks a level; --benchmark_enable_random_interleaving
+// spreads a busy machine's noise evenly over the cases.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,7 @@
 
 #include "engine/MurmexAlg.h"
 #include "engine/SingleSpringAlg.h"
+#include "engine/simd/Kernels.h"
 #include "engine/straightforward/MurmexAlg.h"
 
 namespace {
@@ -39,7 +42,7 @@ const ProcessorCase<Engine> kProcessors[] = {
     {"lowcpu_mono", &Engine::processFastReplacingMonoLowCPU},
 };
 const char* const kConfigurations[] = {"II", "III", "II_II", "III_III"};
-const int kRates[] = {44100, 48000, 96000, 192000};
+const int kRates[] = {44100, 48000, 88200, 96000, 176400, 192000};
 
 // Decaying tones with a little noise, one block-sized stretch per block of an iteration.
 std::vector<float> signal(int frames, int rate, unsigned seed) {
@@ -100,8 +103,11 @@ void registerAll(const std::string& prefix) {
 int main(int argc, char** argv) {
     // Everything an engine owns: the object and its six springs (all storage is
     // allocated at construction, none later).
-    std::printf("memory per engine: %zu bytes (MurmexAlg %zu + 6 x SingleSpringAlg %zu)\n",
-                sizeof(MurmexAlg) + 6 * sizeof(SingleSpringAlg), sizeof(MurmexAlg), sizeof(SingleSpringAlg));
+    // In the context block of the report (console and JSON alike).
+    benchmark::AddCustomContext("memory_per_engine_bytes", std::to_string(sizeof(MurmexAlg) + 6 * sizeof(SingleSpringAlg)));
+    benchmark::AddCustomContext("memory_layout", "MurmexAlg " + std::to_string(sizeof(MurmexAlg)) +
+                                                     " + 6 x SingleSpringAlg " + std::to_string(sizeof(SingleSpringAlg)));
+    benchmark::AddCustomContext("vector_level", zyl::simd::isaName(zyl::simd::preferredIsa()));
     registerAll<MurmexAlg>("");
     registerAll<straightforward::MurmexAlg>("straightforward/");
     benchmark::Initialize(&argc, argv);
