@@ -1,15 +1,20 @@
-// The live block processors. They run the straightforward processors'
-// arithmetic unchanged, operation for operation, but regrouped so that many
-// independent sums are in flight at once:
-//   1. per base sample: smoothing, conditioning and the decimator history
-//      (kept per phase, so that the inputs of consecutive inner frames lie
-//      side by side);
-//   2. the decimation sums of all inner frames of the sub-block at once;
-//   3. the springs in chunks of frames (see SingleSpringAlg::prepareChunk),
-//      the dispersion sums of all full springs and frames of a chunk in one
-//      kernel call;
-//   4. the interpolation of all base samples of the sub-block at once;
-//   5. image, pan, wet gain and meters per base sample, then the output.
+// The live block processors. They do the straightforward processors' arithmetic
+// unchanged, operation for operation and in the same order within every sum and
+// every recursion, but regrouped so that many independent sums are in flight at
+// once. Per batch of sub-blocks (up to 64 base samples):
+//   A. each sub-block to the base rate (the pre-decimation sums side by side);
+//   1. smoothing and conditioning per base sample; the decimator history kept
+//      per phase of the inner frame, so that the inputs of consecutive frames
+//      lie side by side;
+//   2. the decimation sums of all inner frames at once, then fade and spring
+//      inputs frame by frame;
+//   3. the springs in chunks of frames (SingleSpringAlg::prepareChunk): the
+//      dispersion sums of all full springs and frames of a chunk in one kernel
+//      call, then the recursive rest of all springs in lockstep;
+//   4. the interpolation of all base samples at once;
+//   5. per sub-block: image, pan, wet gain, meters and the output, the
+//      post-interpolation without its stuffed zeros.
+// Entry points: processFastReplacing and its three siblings, [audio thread].
 #include "engine/MurmexAlg.h"
 
 #include <cstring>

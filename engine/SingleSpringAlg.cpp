@@ -593,19 +593,36 @@ void SingleSpringAlg::finishChunks(const ChunkEnd* ends, int count, int vectors,
     }
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     const __m128 largest = _mm_set1_ps(3.4028234663852886e38f);
+    // Where each lane reads its sums and writes its lines, fixed for the chunk.
+    const float* srcA[kLanes];
+    const float* srcB[kLanes];
+    int srcStep[kLanes];  // +1: the sums of a kernel call; -1: ring entries (the light step)
+    float* lineA[kLanes];
+    float* lineB[kLanes];
+    int w0[kLanes], inj0[kLanes], k0[kLanes];
+    for (int l = 0; l < count; ++l) {
+        SingleSpringAlg& s = *sp[l];
+        k0[l] = s.kernelIndex;
+        lineA[l] = s.lineA;
+        lineB[l] = s.lineB;
+        w0[l] = s.writeIndex + 1;
+        inj0[l] = s.injectIndex + 1;
+        if (ends[l].sums) {
+            srcA[l] = ends[l].sums;
+            srcB[l] = ends[l].sums + vectors * 8;
+            srcStep[l] = 1;
+        } else {
+            srcA[l] = s.kernelRingA;
+            srcB[l] = s.kernelRingB;
+            srcStep[l] = -1;
+        }
+    }
     for (int f = 0; f < n; ++f) {
         const int lane = (f >> 3) * 8 + 7 - (f & 7);  // frame vectors run backwards
         for (int l = 0; l < count; ++l) {
-            if (!active[l]) continue;
-            const SingleSpringAlg& s = *sp[l];
-            if (ends[l].sums) {
-                sumA[l] = ends[l].sums[lane];
-                sumB[l] = ends[l].sums[vectors * 8 + lane];
-            } else {
-                const int k = (s.kernelIndex - f) & kKernelRingMask;
-                sumA[l] = s.kernelRingA[k + kLightTap];
-                sumB[l] = s.kernelRingB[k + kLightTap];
-            }
+            const int at = srcStep[l] > 0 ? lane : ((k0[l] - f) & kKernelRingMask) + kLightTap;
+            sumA[l] = srcA[l][at];
+            sumB[l] = srcB[l][at];
         }
         int notFinite = 0;
         for (int h = 0; h < 2; ++h) {
@@ -629,12 +646,12 @@ void SingleSpringAlg::finishChunks(const ChunkEnd* ends, int count, int vectors,
         }
         for (int l = 0; l < count; ++l) {
             if (!active[l]) continue;
-            SingleSpringAlg& s = *sp[l];
-            const int w = (s.writeIndex + 1 + f) & kLineMask;
-            const int inj = (s.injectIndex + 1 + f) & kLineMask;
-            s.lineA[w] = dampOut[l];
-            s.lineA[inj] = s.lineA[inj] + ends[l].x[f];
-            if (notFinite & (1 << l)) {
+            const int w = (w0[l] + f) & kLineMask;
+            const int inj = (inj0[l] + f) & kLineMask;
+            lineA[l][w] = dampOut[l];
+            lineA[l][inj] = lineA[l][inj] + ends[l].x[f];
+            if (__builtin_expect(notFinite & (1 << l), 0)) {
+                SingleSpringAlg& s = *sp[l];
                 // This spring starts its loop afresh here, as the plain step does;
                 // its remaining frames run one by one.
                 active[l] = false;
@@ -649,7 +666,7 @@ void SingleSpringAlg::finishChunks(const ChunkEnd* ends, int count, int vectors,
                 s.finiteFrames = 0;
                 continue;
             }
-            s.lineB[w] = uOut[l];
+            lineB[l][w] = uOut[l];
             ends[l].out[f] = uOut[l];
         }
     }
