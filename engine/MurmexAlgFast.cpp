@@ -113,7 +113,7 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
     float gSpread[kSubBlock], gPan[kSubBlock], gWet[kSubBlock], gDry[kSubBlock], vL[kSubBlock], vR[kSubBlock];
     int phaseOf[kSubBlock], groupOf[kSubBlock];
     const float dryBefore = dryGain;
-    inputStage<Mono, engine_steps::FastGuard>(0, nBase, bc.k, gSpread, gPan, gWet, vL, vR, gDry);
+    fastInputStage<Mono>(nBase, bc.k, gSpread, gPan, gWet, gDry, vL, vR);
     int frames = 0;
     const int firstGroup = decGroup;
     for (int i = 0; i < nBase; ++i) {
@@ -174,6 +174,101 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
         }
     }
     dryGain = dryAfter;
+}
+
+// inputStage on vectors: the four gains in one, the two channels' filters in
+// the low two lanes of others, each lane the same operations in the same order.
+// A sample where some value would leave the guard's identity range (a small or
+// a non-finite one) runs through inputStage itself instead.
+template <bool Mono>
+void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR) {
+    const __m128 targets = _mm_setr_ps(dryTarget, wetTarget, spreadTarget, panTarget);
+    const __m128 kv = _mm_set1_ps(k);
+    const bool gated = feedGate != 0;
+    const __m128 hc = _mm_set1_ps(hpfCoef);
+    const __m128 c0 = _mm_set1_ps(b0), c1 = _mm_set1_ps(b1), c2 = _mm_set1_ps(b2), d1 = _mm_set1_ps(a1),
+                 d2 = _mm_set1_ps(a2);
+    const float trim = trimLevel, pGain = presenceGain;
+    const __m128 trimV = _mm_set1_ps(trim), pGainV = _mm_set1_ps(pGain), gV = _mm_set1_ps(trim * pGain);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 low = _mm_set1_ps(zyl::simd::kGuardIdentityAbove), high = _mm_set1_ps(3.4028234663852886e38f);
+    auto identity = [&](__m128 v) {
+        const __m128 m = _mm_and_ps(v, absMask);
+        return _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(m, low), _mm_cmple_ps(m, high)));
+    };
+    const int lanes = Mono ? 1 : 3;  // lanes of the filters that must pass
+    __m128 gains, hp, x1, x2, y1, y2;
+    auto load = [&] {
+        gains = _mm_setr_ps(dryGain, wetGain, spread, pan);
+        hp = _mm_setr_ps(hpfStateL, hpfStateR, 0.0f, 0.0f);
+        x1 = _mm_setr_ps(presenceStateL[0], presenceStateR[0], 0.0f, 0.0f);
+        x2 = _mm_setr_ps(presenceStateL[1], presenceStateR[1], 0.0f, 0.0f);
+        y1 = _mm_setr_ps(presenceStateL[2], presenceStateR[2], 0.0f, 0.0f);
+        y2 = _mm_setr_ps(presenceStateL[3], presenceStateR[3], 0.0f, 0.0f);
+    };
+    auto store = [&] {
+        alignas(16) float a[4];
+        _mm_store_ps(a, gains);
+        dryGain = a[0];
+        wetGain = a[1];
+        spread = a[2];
+        pan = a[3];
+        const __m128* v[5] = {&hp, &x1, &x2, &y1, &y2};
+        float* l[5] = {&hpfStateL, presenceStateL + 0, presenceStateL + 1, presenceStateL + 2, presenceStateL + 3};
+        float* r[5] = {&hpfStateR, presenceStateR + 0, presenceStateR + 1, presenceStateR + 2, presenceStateR + 3};
+        for (int q = 0; q < 5; ++q) {
+            _mm_store_ps(a, *v[q]);
+            *l[q] = a[0];
+            *r[q] = a[1];
+        }
+    };
+    load();
+    for (int j = 0; j < n; ++j) {
+        // B1: value + (target - value) * k.
+        const __m128 g = _mm_add_ps(gains, _mm_mul_ps(_mm_sub_ps(targets, gains), kv));
+        // B2..B5: state + (x - state) * coef; h = x - state; the presence sum left
+        // to right; the trim and presence gain.
+        const __m128 x = gated ? _mm_setzero_ps() : _mm_setr_ps(baseInL[j], Mono ? 0.0f : baseInR[j], 0.0f, 0.0f);
+        const __m128 st = _mm_add_ps(hp, _mm_mul_ps(_mm_sub_ps(x, hp), hc));
+        const __m128 h = _mm_sub_ps(x, st);
+        const __m128 y = _mm_sub_ps(
+            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, h), _mm_mul_ps(c1, x1)), _mm_mul_ps(c2, x2)),
+                       _mm_mul_ps(d1, y1)),
+            _mm_mul_ps(d2, y2));
+        const __m128 v = Mono ? _mm_mul_ps(_mm_mul_ps(pGainV, y), trimV) : _mm_mul_ps(gV, y);
+        const int vFinite = _mm_movemask_ps(_mm_cmple_ps(_mm_and_ps(v, absMask), high));
+        if (__builtin_expect(identity(g) != 0xf || (identity(st) & lanes) != lanes || (identity(y) & lanes) != lanes ||
+                                 (vFinite & lanes) != lanes,
+                             0)) {
+            store();
+            inputStage<Mono, engine_steps::FastGuard>(j, 1, k, s + j, t + j, w + j, vL + j, vR + j, dry + j);
+            load();
+            continue;
+        }
+        gains = g;
+        x2 = x1;
+        y2 = y1;
+        if constexpr (Mono) {
+            // The right memories follow the left ones: lane 1 takes lane 0.
+            hp = _mm_shuffle_ps(st, st, 0x00);
+            x1 = _mm_shuffle_ps(h, h, 0x00);
+            y1 = _mm_shuffle_ps(y, y, 0x00);
+        } else {
+            hp = st;
+            x1 = h;
+            y1 = y;
+        }
+        alignas(16) float a[4], b[4];
+        _mm_store_ps(a, g);
+        _mm_store_ps(b, v);
+        dry[j] = a[0];
+        w[j] = a[1];
+        s[j] = a[2];
+        t[j] = a[3];
+        vL[j] = b[0];
+        vR[j] = Mono ? b[0] : b[1];
+    }
+    store();
 }
 
 // At the host rate itself: the wet stage and the output of each frame in one
