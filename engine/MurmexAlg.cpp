@@ -149,18 +149,20 @@ void MurmexAlg::clear() {
     clearFastPath();
 }
 
-// The pre and post rings outlive a suspend; a non-finite entry must not.
-void MurmexAlg::cleanKeptRings() {
-    for (float* ring : {preRingL, preRingR, postRingL, postRingR})
-        for (int i = 0; i < 512; ++i)
-            if (!isFiniteSample(ring[i])) ring[i] = 0.0f;
+// The pre and post rings go empty as well: kept, they would feed the old input into
+// the emptied springs and replay old wet samples after a resume at 2x and 4x rates.
+void MurmexAlg::clearRateRings() {
+    zero(preRingL);
+    zero(preRingR);
+    zero(postRingL);
+    zero(postRingR);
 }
 
 void MurmexAlg::suspend() {
     clear();
     snapSmoothedValues();
     for (SingleSpringAlg* s : springs) s->clear();
-    cleanKeptRings();
+    clearRateRings();
 }
 
 // ---------------------------------------------------------------- setters

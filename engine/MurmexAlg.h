@@ -13,8 +13,9 @@
 // Non-finite values never stay in the audio state: a non-finite conditioned sample
 // enters the reverb as silence; the high-pass and presence memories and the smoothed
 // values start again when they turn non-finite; a spring restarts its loop when its
-// output does; the meters ignore non-finite peaks; suspend drops non-finite entries
-// from everything it keeps. None of these checks alters a finite stream.
+// output does; the meters ignore non-finite peaks; suspend empties every ring and
+// loop state, so nothing of the stream before it comes back. None of these checks
+// alters a finite stream.
 
 #include "engine/EngineMath.h"
 
@@ -84,7 +85,7 @@ private:
         float kf;  // fade coefficient
         int factor;
     };
-    static constexpr int kMaxFrames = kSubBlock / 4;  // inner frames of one sub-block
+    static constexpr int kMaxFrames = kSubBlock / 4;  // inner frames of 64 base samples
 
     // Shared by both kinds of block processor.
     BlockCoefs blockStart();
@@ -124,6 +125,9 @@ private:
     void runSpringRun(int type, const float* L, const float* R, int n, float (*o)[6]);
     template <bool LowCpu>
     void dispersionSums(const int (*members)[2], int nk, int ns, int nv);
+    template <bool Mono>
+    int reduceToBaseRateFast(const float* inL, const float* inR, int count, int factor, int at);
+    void expandToHostRateFast(int nBase, int factor, int groupOffset, int count);
 
     // The straightforward block processors (the reference the fast ones are
     // tested against, bit for bit), MurmexAlg.cpp.
@@ -135,8 +139,7 @@ private:
                          int factor, float k, float kf);
     template <bool Mono>
     int reduceToBaseRate(const float* inL, const float* inR, int count, int factor, int at);
-    template <bool Mono>
-    int reduceToBaseRateFast(const float* inL, const float* inR, int count, int factor, int at);
+
     template <bool Mono, SpringStep FullStep>
     void processBaseSample(int i, float k, float kf, bool oneOutput);
     template <bool Mono, SpringStep FullStep>
@@ -146,9 +149,8 @@ private:
     template <class G>
     float fadeStep(float kf);
     void expandToHostRate(int nBase, int factor, int groupOffset, int count);
-    void expandToHostRateFast(int nBase, int factor, int groupOffset, int count);
     void snapSmoothedValues();
-    void cleanKeptRings();
+    void clearRateRings();
     float baseRate() const;
 
     // Settings and meters: shared with other threads.

@@ -280,23 +280,26 @@ TEST(EngineFade, ResumeEndsAPendingChangeWithoutFade) {
 }
 
 TEST(EngineLifecycle, AfterSuspendAndResumeTheEngineIsSilent) {
-    // No part of the old tail may come back after a suspend, in any configuration:
-    // the loops' two-sample states are cleared along with the lines.
-    for (int type = 0; type < 4; ++type) {
-        auto e = makeEngine(44100.0f, type);
-        Stereo in = testSignal(20000, testSeed());
-        e->setMix(0.0f);
-        e->resume();
-        render(*e, Proc::Full, in);
-        ASSERT_GT(e->getWetLevel(), 0.0f);
-        e->suspend();
-        EXPECT_EQ(e->getDryLevel(), 0.0f);
-        EXPECT_EQ(e->getWetLevel(), 0.0f);
-        e->resume();
-        Stereo after = render(*e, Proc::Full, Stereo(20000));
-        for (std::size_t n = 0; n < after.size(); ++n) {
-            ASSERT_LT(std::fabs(after.l[n]), 1e-20f) << "type " << type << " frame " << n;
-            ASSERT_LT(std::fabs(after.r[n]), 1e-20f) << "type " << type << " frame " << n;
+    // No part of the old stream may come back after a suspend, in any configuration
+    // and at any rate factor: the loops' two-sample states and the pre and post rings
+    // are emptied along with the lines.
+    for (float rate : {44100.0f, 96000.0f, 192000.0f}) {
+        for (int type = 0; type < 4; ++type) {
+            auto e = makeEngine(rate, type);
+            Stereo in = testSignal(20000, testSeed(), rate);
+            e->setMix(0.0f);
+            e->resume();
+            render(*e, Proc::Full, in);
+            ASSERT_GT(e->getWetLevel(), 0.0f);
+            e->suspend();
+            EXPECT_EQ(e->getDryLevel(), 0.0f);
+            EXPECT_EQ(e->getWetLevel(), 0.0f);
+            e->resume();
+            Stereo after = render(*e, Proc::Full, Stereo(20000));
+            for (std::size_t n = 0; n < after.size(); ++n) {
+                ASSERT_LT(std::fabs(after.l[n]), 1e-20f) << "rate " << rate << " type " << type << " frame " << n;
+                ASSERT_LT(std::fabs(after.r[n]), 1e-20f) << "rate " << rate << " type " << type << " frame " << n;
+            }
         }
     }
 }
