@@ -41,20 +41,15 @@ inline void smoothTowards(float& value, float target, float k) {
 // Peak meter: the larger magnitude if it exceeds 0.99 of the previous reading
 // (compared in double), else the reading decays by 0.99. Non-finite samples do not
 // register, so the meter never sticks.
-// Split in two so that the live processors can form the magnitudes at once and
-// run the recursion later: meterStep(p, a, b) == meterDecay(p, meterPeak(a, b)).
-inline float meterPeak(float a, float b) {
+inline float meterStep(float previous, float a, float b) {
     float ma = std::fabs(a);
     float mb = std::fabs(b);
     if (!isFiniteSample(ma)) ma = 0.0f;
     if (!isFiniteSample(mb)) mb = 0.0f;
-    return ma < mb ? mb : ma;
-}
-inline float meterDecay(float previous, float m) {
+    const float m = ma < mb ? mb : ma;
     const double decayed = 0.99 * static_cast<double>(previous);
     return static_cast<double>(m) > decayed ? m : static_cast<float>(decayed);
 }
-inline float meterStep(float previous, float a, float b) { return meterDecay(previous, meterPeak(a, b)); }
 
 // One-pole high-pass; a state that went non-finite starts again from 0.
 template <class G>

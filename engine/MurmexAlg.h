@@ -121,12 +121,6 @@ private:
     void fastInputStage(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR);
     void fastOutput(const float* inL, const float* inR, float* outL, float* outR, int n, const float* yL,
                     const float* yR, const float* s, const float* t, const float* w, bool oneOutput);
-    void stepPendingMeters(int from);
-    // The meter magnitudes of the last batch at the host rate, not yet stepped: their
-    // recursion runs inside the next batch's input stage, so that the two chains
-    // overlap. Empty between calls.
-    float pendingWetPeak[kSubBlock], pendingDryPeak[kSubBlock];
-    int pendingPeaks = 0;
     template <bool LowCpu>
     void runSpringRun(int type, const float* L, const float* R, int n, float (*o)[6]);
     template <bool LowCpu>

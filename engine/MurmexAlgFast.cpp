@@ -93,21 +93,6 @@ void MurmexAlg::fastBlock(float** inputs, float** outputs, int sampleFrames, boo
     }
     if (mono) fastBatch<true, LowCpu>(inL, inR, outL, outR, batch, n, bc);
     else fastBatch<false, LowCpu>(inL, inR, outL, outR, batch, n, bc);
-    stepPendingMeters(0);
-}
-
-// The meter recursion over the pending magnitudes from `from` on; empties them.
-void MurmexAlg::stepPendingMeters(int from) {
-    if (from < pendingPeaks) {
-        float wetPeak = wetMeter, dryPeak = dryMeter;
-        for (int i = from; i < pendingPeaks; ++i) {
-            wetPeak = engine_steps::meterDecay(wetPeak, pendingWetPeak[i]);
-            dryPeak = engine_steps::meterDecay(dryPeak, pendingDryPeak[i]);
-        }
-        wetMeter = wetPeak;
-        dryMeter = dryPeak;
-    }
-    pendingPeaks = 0;
 }
 
 template <bool Mono, bool LowCpu>
@@ -237,15 +222,8 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
             *r[q] = a[1];
         }
     };
-    // The last batch's meters step along: their chain overlaps the filters' one.
-    const int meterSteps = pendingPeaks < n ? pendingPeaks : n;
-    float wetPeak = wetMeter, dryPeak = dryMeter;
     load();
     for (int j = 0; j < n; ++j) {
-        if (j < meterSteps) {
-            wetPeak = engine_steps::meterDecay(wetPeak, pendingWetPeak[j]);
-            dryPeak = engine_steps::meterDecay(dryPeak, pendingDryPeak[j]);
-        }
         // B1: value + (target - value) * k.
         const __m128 g = _mm_add_ps(gains, _mm_mul_ps(_mm_sub_ps(targets, gains), kv));
         // B2..B5: state + (x - state) * coef; h = x - state; the presence sum left
@@ -291,37 +269,29 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
         vR[j] = Mono ? b[0] : b[1];
     }
     store();
-    wetMeter = wetPeak;
-    dryMeter = dryPeak;
-    stepPendingMeters(meterSteps);
 }
 
 // At the host rate itself: the wet stage and the output of each frame in one
-// loop; the meters' magnitudes are queued, their recursion runs in the next
-// input stage or at the end of the call. The dry gain is the one the
-// sub-block's last base sample left, as in writeOutput.
+// loop, so that the chains of the two meters overlap. The dry gain is the one
+// the sub-block's last base sample left, as in writeOutput.
 void MurmexAlg::fastOutput(const float* inL, const float* inR, float* outL, float* outR, int n, const float* yL,
                            const float* yR, const float* s, const float* t, const float* w, bool oneOutput) {
     const bool panLaw = panBal == 0;
     const float dry = dryGain;
-    float* wetPeak = pendingWetPeak + pendingPeaks;
-    float* dryPeak = pendingDryPeak + pendingPeaks;
-    pendingPeaks += n;
+    float wetPeak = wetMeter, dryPeak = dryMeter;
     for (int i = 0; i < n; ++i) {
         float L, R;
         engine_steps::wetSample(yL[i], yR[i], s[i], t[i], w[i], panLaw, L, R);
-        wetPeak[i] = engine_steps::meterPeak(L, R);
+        wetPeak = engine_steps::meterStep(wetPeak, L, R);
         float wL = L, wR = R;
         if (oneOutput) wL = wR = (R + L) * 0.5f;
         wetOutL[i] = wL;
         wetOutR[i] = wR;
-        // As outputFrame, its meter left to stepPendingMeters.
-        const float dL = dry * inL[i];
-        const float dR = dry * inR[i];
-        dryPeak[i] = engine_steps::meterPeak(dL, dR);
-        outL[i] = engine_steps::FastGuard::apply(dL + wL);
-        outR[i] = engine_steps::FastGuard::apply(dR + wR);
+        const float xL = inL[i], xR = inR[i];
+        engine_steps::outputFrame<engine_steps::FastGuard>(dry, xL, xR, wL, wR, true, dryPeak, outL[i], outR[i]);
     }
+    wetMeter = wetPeak;
+    dryMeter = dryPeak;
 }
 
 template <bool Mono, bool LowCpu>
