@@ -6,45 +6,49 @@
 #include "platform/gui/CFrame.h"
 
 namespace {
-// Holds `next` in `slot` with a reference of its own, releasing what was there.
-void hold(CBitmap*& slot, CBitmap* next) {
-    if (slot) slot->forget();
-    slot = next;
-    if (slot) slot->remember();
-}
-
-void release(CBitmap*& slot) {
-    if (slot) slot->forget();
-    slot = nullptr;
-}
-
 constexpr const char* kVersionText = "v.1.0.0";
 }  // namespace
+
+BackPanelImages& BackPanelImages::operator=(const BackPanelImages& other) {
+    if (this == &other) return *this;
+    for (int i = 0; i < kParts; ++i) {
+        // Remember first, so that assigning an image to itself keeps it alive.
+        if (other.parts[i].bitmap) other.parts[i].bitmap->remember();
+        if (parts[i].bitmap) parts[i].bitmap->forget();
+        parts[i] = other.parts[i];
+    }
+    return *this;
+}
+
+BackPanelImages::~BackPanelImages() {
+    for (Image& image : parts)
+        if (image.bitmap) image.bitmap->forget();
+}
+
+void BackPanelImages::set(const CRect& feedRect, CBitmap* feed, const CRect& monoStereoRect, CBitmap* monoStereo,
+                          const CRect& springsRect, CBitmap* springs, const CRect& panBalRect, CBitmap* panBal) {
+    BackPanelImages next;
+    next.parts[kFeed] = {feed, feedRect, 0};
+    next.parts[kMonoStereo] = {monoStereo, monoStereoRect, 0};
+    next.parts[kSprings] = {springs, springsRect, 0};
+    next.parts[kPanBal] = {panBal, panBalRect, 0};
+    for (Image& image : next.parts)
+        if (image.bitmap) image.bitmap->remember();
+    *this = next;
+}
+
+void BackPanelImages::draw(CDrawContext* context) const {
+    for (const Image& part : parts)
+        if (part.bitmap)
+            part.bitmap->draw(context, part.rect, CPoint(0, part.state * (part.rect.bottom - part.rect.top)), 1.0f);
+}
 
 CAbout::CAbout(CRect& size, CControlListener* listener, long tag, CBitmap* background, CRect& displayArea,
                CPoint& offset, CPoint& versionTextAnchor)
     : CSplashScreen(size, listener, static_cast<int32_t>(tag), background, displayArea, offset),
       versionTextAnchor(versionTextAnchor) {}
 
-CAbout::~CAbout() {
-    release(feedBitmap);
-    release(monoStereoBitmap);
-    release(springsBitmap);
-    release(panBalBitmap);
-}
-
-void CAbout::setBitmaps(const CRect& feedR, CBitmap* feed, const CRect& monoStereoR, CBitmap* monoStereo,
-                        const CRect& springsR, CBitmap* springs, const CRect& panBalR, CBitmap* panBal) {
-    hold(feedBitmap, feed);
-    hold(monoStereoBitmap, monoStereo);
-    hold(springsBitmap, springs);
-    hold(panBalBitmap, panBal);
-    feedRect = feedR;
-    monoStereoRect = monoStereoR;
-    springsRect = springsR;
-    panBalRect = panBalR;
-    feedState = monoStereoState = springsState = panBalState = 0;
-}
+CAbout::~CAbout() = default;
 
 CMouseEventResult CAbout::onMouseDown(CPoint&, const long& buttons) {
     if (!(buttons & kLButton)) return kMouseEventNotHandled;
@@ -54,13 +58,8 @@ CMouseEventResult CAbout::onMouseDown(CPoint&, const long& buttons) {
     }
     value = 1;
     auto* view = new CSplashScreenMyView(displayArea, this, versionTextAnchor);
-    view->setBitmaps(feedRect, feedBitmap, monoStereoRect, monoStereoBitmap, springsRect, springsBitmap, panBalRect,
-                     panBalBitmap);
     // The pop-up shows the switches as they are now.
-    view->feedState = feedState;
-    view->monoStereoState = monoStereoState;
-    view->springsState = springsState;
-    view->panBalState = panBalState;
+    view->images = images;
     if (!frame || !frame->setModalView(view)) {
         // Nothing shown: nothing kept, and the zone stays closed so the meters go on.
         view->forget();
@@ -75,26 +74,7 @@ CSplashScreenMyView::CSplashScreenMyView(const CRect& size, CSplashScreen* owner
     : CControl(size, nullptr, 0, owner ? owner->getBackground() : nullptr), owner(owner),
       versionTextAnchor(versionTextAnchor) {}
 
-CSplashScreenMyView::~CSplashScreenMyView() {
-    release(feedBitmap);
-    release(monoStereoBitmap);
-    release(springsBitmap);
-    release(panBalBitmap);
-}
-
-void CSplashScreenMyView::setBitmaps(const CRect& feedR, CBitmap* feed, const CRect& monoStereoR,
-                                     CBitmap* monoStereo, const CRect& springsR, CBitmap* springs,
-                                     const CRect& panBalR, CBitmap* panBal) {
-    hold(feedBitmap, feed);
-    hold(monoStereoBitmap, monoStereo);
-    hold(springsBitmap, springs);
-    hold(panBalBitmap, panBal);
-    feedRect = feedR;
-    monoStereoRect = monoStereoR;
-    springsRect = springsR;
-    panBalRect = panBalR;
-    feedState = monoStereoState = springsState = panBalState = 0;
-}
+CSplashScreenMyView::~CSplashScreenMyView() = default;
 
 bool CSplashScreenMyView::isTypeOf(const char* name) const {
     return std::strcmp(name, "CSplashScreenMyView") == 0 || std::strcmp(name, "CControl") == 0 ||
@@ -107,28 +87,13 @@ CView* CSplashScreenMyView::newCopy() const {
     copy->setMin(vmin);
     copy->setMax(vmax);
     copy->setDefaultValue(defaultValue);
-    copy->setBitmaps(feedRect, feedBitmap, monoStereoRect, monoStereoBitmap, springsRect, springsBitmap, panBalRect,
-                     panBalBitmap);
-    copy->feedState = feedState;
-    copy->monoStereoState = monoStereoState;
-    copy->springsState = springsState;
-    copy->panBalState = panBalState;
+    copy->images = images;
     return copy;
 }
 
 void CSplashScreenMyView::draw(CDrawContext* context) {
     if (background) background->draw(context, size, CPoint(0, 0), 1.0f);
-    const struct {
-        CBitmap* bitmap;
-        const CRect& rect;
-        int state;
-    } parts[] = {{feedBitmap, feedRect, feedState},
-                 {monoStereoBitmap, monoStereoRect, monoStereoState},
-                 {springsBitmap, springsRect, springsState},
-                 {panBalBitmap, panBalRect, panBalState}};
-    for (const auto& part : parts)
-        if (part.bitmap)
-            part.bitmap->draw(context, part.rect, CPoint(0, part.state * (part.rect.bottom - part.rect.top)), 1.0f);
+    images.draw(context);
     const double left = size.left + versionTextAnchor.x, top = size.top + versionTextAnchor.y;
     context->setFontColor(kBackTextCColor);
     context->setFont(kNormalFontBig, 11, -1);
