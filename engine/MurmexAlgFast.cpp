@@ -408,7 +408,7 @@ void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, fl
                 ends[count++] = {springs[s], in[s] + a, nullptr, out[s] + a};
             }
         }
-        SingleSpringAlg::finishChunks(ends, count, nv, m, LowCpu);
+        SingleSpringAlg::finishChunks(ends, count, nv, m, LowCpu, *kernels);
     }
     // The other light springs, each in chunks of its own limit.
     for (int s = 0; s < 6; ++s) {

@@ -558,7 +558,85 @@ void SingleSpringAlg::advanceIndices(int n) {
 template void SingleSpringAlg::finishChunk<false>(const float*, const float*, int, float*, int);
 template void SingleSpringAlg::finishChunk<true>(const float*, const float*, int, float*, int);
 
-void SingleSpringAlg::finishChunks(const ChunkEnd* ends, int count, int vectors, int n, bool lowCpu) {
+void SingleSpringAlg::finishChunks(const ChunkEnd* ends, int count, int vectors, int n, bool lowCpu,
+                                   const zyl::simd::Kernels& kernels) {
+    if (!finishChunksFast(ends, count, vectors, n, kernels)) finishChunksExact(ends, count, vectors, n, lowCpu);
+}
+
+// The chunk on the assumption that every guarded value lies where the guard is
+// the identity (|v| > 2^-35) and that the loop stays finite: no guard and no
+// branch inside the recursion, the results held back until the whole chunk has
+// been checked. Where the assumption fails it writes nothing and answers false,
+// and the chunk runs again, exactly, value by value.
+bool SingleSpringAlg::finishChunksFast(const ChunkEnd* ends, int count, int vectors, int n,
+                                       const zyl::simd::Kernels& kernels) {
+    constexpr int kLanes = 8;
+    alignas(32) float sumA[kMaxChunk][kLanes], sumB[kMaxChunk][kLanes];
+    alignas(32) float dampOut[kMaxChunk][kLanes], uOut[kMaxChunk][kLanes];
+    alignas(32) float state[6][kLanes];
+    // Unused lanes carry ones, which pass the check and touch nothing.
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (int f = 0; f < n; ++f)
+        for (int h = 0; h < 2; ++h) {
+            _mm_store_ps(sumA[f] + 4 * h, one);
+            _mm_store_ps(sumB[f] + 4 * h, one);
+        }
+    for (int q = 0; q < 6; ++q)
+        for (int h = 0; h < 2; ++h) _mm_store_ps(state[q] + 4 * h, q == 5 ? _mm_set1_ps(0.5f) : one);
+    for (int l = 0; l < count; ++l) {
+        const SingleSpringAlg& s = *ends[l].spring;
+        // An input this close behind the write position would land on a cell
+        // the chunk writes later: the frame order matters then.
+        if (((s.writeIndex - s.injectIndex) & kLineMask) > kLineLength - kMaxChunk) return false;
+        state[0][l] = s.twoSample1[0];
+        state[1][l] = s.twoSample1[1];
+        state[2][l] = s.twoSample2[0];
+        state[3][l] = s.twoSample2[1];
+        state[4][l] = s.dampState;
+        state[5][l] = s.dampCoef;
+        if (const float* sums = ends[l].sums) {
+            for (int f = 0; f < n; ++f) {
+                const int lane = (f >> 3) * 8 + 7 - (f & 7);  // frame vectors run backwards
+                sumA[f][l] = sums[lane];
+                sumB[f][l] = sums[vectors * 8 + lane];
+            }
+        } else {
+            for (int f = 0; f < n; ++f) {
+                const int at = ((s.kernelIndex - f) & kKernelRingMask) + kLightTap;
+                sumA[f][l] = s.kernelRingA[at];
+                sumB[f][l] = s.kernelRingB[at];
+            }
+        }
+    }
+    const zyl::simd::SpringFinishJob job{sumA, sumB, dampOut, uOut, state[0], kTwoSampleCoef, n};
+    if (!kernels.springFinish(job)) return false;
+    // Every frame's line writes, as the plain step makes them: the input lands
+    // far enough behind the write position that all damping writes may go first.
+    for (int l = 0; l < count; ++l) {
+        SingleSpringAlg& s = *ends[l].spring;
+        const int w0 = s.writeIndex + 1, inj0 = s.injectIndex + 1;
+        for (int f = 0; f < n; ++f) s.lineA[(w0 + f) & kLineMask] = dampOut[f][l];
+        const float* x = ends[l].x;
+        for (int f = 0; f < n; ++f) {
+            float& cell = s.lineA[(inj0 + f) & kLineMask];
+            cell = cell + x[f];
+        }
+        float* out = ends[l].out;
+        for (int f = 0; f < n; ++f) {
+            s.lineB[(w0 + f) & kLineMask] = uOut[f][l];
+            out[f] = uOut[f][l];
+        }
+        s.twoSample1[0] = state[0][l];
+        s.twoSample1[1] = state[1][l];
+        s.twoSample2[0] = state[2][l];
+        s.twoSample2[1] = state[3][l];
+        s.dampState = state[4][l];
+        s.advanceIndices(n);
+    }
+    return true;
+}
+
+void SingleSpringAlg::finishChunksExact(const ChunkEnd* ends, int count, int vectors, int n, bool lowCpu) {
     // Up to eight springs on two four-lane vectors. Unused lanes carry ones,
     // which keep the guard on its fast path and touch nothing.
     constexpr int kLanes = 8;

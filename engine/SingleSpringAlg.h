@@ -61,7 +61,8 @@ public:
         const float* sums;
         float* out;
     };
-    static void finishChunks(const ChunkEnd* ends, int count, int vectors, int n, bool lowCpu);  // [audio thread]
+    static void finishChunks(const ChunkEnd* ends, int count, int vectors, int n, bool lowCpu,
+                             const zyl::simd::Kernels& kernels);  // [audio thread]
     bool sameKernels(const SingleSpringAlg& other) const;  // [any thread] K and K2 bit for bit
 
     static constexpr int kMaxChunk = 16;
@@ -89,6 +90,8 @@ private:
     };
 
     template <Step S> void frame(float x, float* out);
+    static bool finishChunksFast(const ChunkEnd* ends, int count, int vectors, int n, const zyl::simd::Kernels& kernels);
+    static void finishChunksExact(const ChunkEnd* ends, int count, int vectors, int n, bool lowCpu);
     template <Step S> void finishFrames(const float* x, const float* sums, int vectors, float* out, int n);
     void advanceIndices(int n);
     void updateChunkLimit();

@@ -1,4 +1,5 @@
 #include "engine/simd/Kernels.h"
+#include "engine/simd/Guard.h"
 
 #include <emmintrin.h>
 
@@ -23,11 +24,19 @@ struct Sse2 {
     static T broadcast(const float* p) { return _mm_set1_ps(*p); }
     static T add(T a, T b) { return _mm_add_ps(a, b); }
     static T mul(T a, T b) { return _mm_mul_ps(a, b); }
+    static T sub(T a, T b) { return _mm_sub_ps(a, b); }
+    static T set1(float x) { return _mm_set1_ps(x); }
+    static T min(T a, T b) { return _mm_min_ps(a, b); }
+    static T abs(T v) { return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))); }
+    static T notFinite(T v) { return _mm_cmpnle_ps(abs(v), _mm_set1_ps(3.4028234663852886e38f)); }
+    static T lessOrEqual(T a, T b) { return _mm_cmple_ps(a, b); }
+    static T either(T a, T b) { return _mm_or_ps(a, b); }
+    static bool any(T m) { return _mm_movemask_ps(m) != 0; }
 };
 
 #include "engine/simd/KernelsImpl.h"
 
-const Kernels kSse2{Isa::Sse2, &dispersion<Sse2>, &polyphase<Sse2>, &interpolation<Sse2>};
+const Kernels kSse2{Isa::Sse2, &dispersion<Sse2>, &polyphase<Sse2>, &interpolation<Sse2>, &springFinish<Sse2>};
 
 Isa initialPreference() {
     Isa isa = detectIsa();

@@ -69,11 +69,31 @@ struct InterpolationJob {
     float* out;
 };
 
+// The recursive rest of a chunk of n frames (at most 16) of up to eight springs,
+// one spring a lane: per frame, from the two dispersion sums sA, sB,
+//   e = sA + c z2a; a = z2a - c e; z2a = z1a; z1a = e; damp = (a - damp) dc + damp;
+//   e2 = sB + c z2b; u = z2b - c e2; z2b = z1b; z1b = e2
+// with c = twoSampleCoef, each operation a float operation in that order and no
+// guard: the answer is true only if every one of those values lay where the
+// guard is the identity (|v| > 2^-35) and every damp and u is finite, so that the
+// results are those of the guarded step. state[q * 8 + lane]: q = 0..4 z1a, z2a,
+// z1b, z2b, damp (updated in place), q = 5 dc. Unused lanes: ones, dc 0.5.
+struct SpringFinishJob {
+    const float (*sumA)[8];
+    const float (*sumB)[8];
+    float (*dampOut)[8];
+    float (*uOut)[8];
+    float* state;
+    float twoSampleCoef;
+    int n;
+};
+
 struct Kernels {
     Isa isa;
     void (*dispersion)(const DispersionJob& job);
     void (*polyphase)(const PolyphaseJob& job);
     void (*interpolation)(const InterpolationJob& job);
+    bool (*springFinish)(const SpringFinishJob& job);
 };
 
 const Kernels& kernelsFor(Isa isa);  // [any thread] an unsupported level falls back to SSE2

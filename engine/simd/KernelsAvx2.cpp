@@ -1,6 +1,7 @@
 // The AVX2 level of the vector kernels. This unit alone is built with -mavx2
 // (never -mfma); the engine calls into it only where the processor reports AVX2.
 #include "engine/simd/Kernels.h"
+#include "engine/simd/Guard.h"
 
 #include <immintrin.h>
 
@@ -17,11 +18,19 @@ struct Avx2 {
     static T broadcast(const float* p) { return _mm256_broadcast_ss(p); }
     static T add(T a, T b) { return _mm256_add_ps(a, b); }
     static T mul(T a, T b) { return _mm256_mul_ps(a, b); }
+    static T sub(T a, T b) { return _mm256_sub_ps(a, b); }
+    static T set1(float x) { return _mm256_set1_ps(x); }
+    static T min(T a, T b) { return _mm256_min_ps(a, b); }
+    static T abs(T v) { return _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff))); }
+    static T notFinite(T v) { return _mm256_cmp_ps(abs(v), _mm256_set1_ps(3.4028234663852886e38f), _CMP_NLE_UQ); }
+    static T lessOrEqual(T a, T b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+    static T either(T a, T b) { return _mm256_or_ps(a, b); }
+    static bool any(T m) { return _mm256_movemask_ps(m) != 0; }
 };
 
 #include "engine/simd/KernelsImpl.h"
 
-const Kernels kAvx2{Isa::Avx2, &dispersion<Avx2>, &polyphase<Avx2>, &interpolation<Avx2>};
+const Kernels kAvx2{Isa::Avx2, &dispersion<Avx2>, &polyphase<Avx2>, &interpolation<Avx2>, &springFinish<Avx2>};
 
 } // namespace
 

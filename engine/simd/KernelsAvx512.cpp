@@ -4,6 +4,7 @@
 // -mavx512f -mavx512vl (never -mfma); the engine calls into it only where the
 // processor reports AVX-512.
 #include "engine/simd/Kernels.h"
+#include "engine/simd/Guard.h"
 
 #include <immintrin.h>
 
@@ -28,6 +29,14 @@ struct Avx2 {
     static T broadcast(const float* p) { return _mm256_broadcast_ss(p); }
     static T add(T a, T b) { return _mm256_add_ps(a, b); }
     static T mul(T a, T b) { return _mm256_mul_ps(a, b); }
+    static T sub(T a, T b) { return _mm256_sub_ps(a, b); }
+    static T set1(float x) { return _mm256_set1_ps(x); }
+    static T min(T a, T b) { return _mm256_min_ps(a, b); }
+    static T abs(T v) { return _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff))); }
+    static T notFinite(T v) { return _mm256_cmp_ps(abs(v), _mm256_set1_ps(3.4028234663852886e38f), _CMP_NLE_UQ); }
+    static T lessOrEqual(T a, T b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+    static T either(T a, T b) { return _mm256_or_ps(a, b); }
+    static bool any(T m) { return _mm256_movemask_ps(m) != 0; }
 };
 
 #include "engine/simd/KernelsImpl.h"
@@ -138,7 +147,7 @@ void interpolation512(const InterpolationJob& job) {
     }
 }
 
-const Kernels kAvx512{Isa::Avx512, &dispersion512, &polyphase<Avx2>, &interpolation512};
+const Kernels kAvx512{Isa::Avx512, &dispersion512, &polyphase<Avx2>, &interpolation512, &springFinish<Avx2>};
 
 } // namespace
 

@@ -251,3 +251,59 @@ inline void interpolation(const InterpolationJob& job) {
         }
     }
 }
+
+template <class V>
+inline bool springFinish(const SpringFinishJob& job) {
+    using T = typename V::T;
+    constexpr int W = V::kWidth, H = 8 / W;
+    T z1a[H], z2a[H], z1b[H], z2b[H], damp[H], dc[H];
+    ZYL_UNROLL
+    for (int h = 0; h < H; ++h) {
+        z1a[h] = V::load(job.state + 0 * 8 + h * W);
+        z2a[h] = V::load(job.state + 1 * 8 + h * W);
+        z1b[h] = V::load(job.state + 2 * 8 + h * W);
+        z2b[h] = V::load(job.state + 3 * 8 + h * W);
+        damp[h] = V::load(job.state + 4 * 8 + h * W);
+        dc[h] = V::load(job.state + 5 * 8 + h * W);
+    }
+    const T c = V::set1(job.twoSampleCoef);
+    // The smallest magnitude met: a NaN never lowers it (min keeps its second
+    // operand), but a NaN anywhere reaches damp or u of its frame, which must be finite.
+    T smallest = V::set1(1.0f), bad = V::zero();
+    for (int f = 0; f < job.n; ++f) {
+        ZYL_UNROLL
+        for (int h = 0; h < H; ++h) {
+            const T sa = V::load(job.sumA[f] + h * W);
+            const T e = V::add(sa, V::mul(c, z2a[h]));
+            const T a = V::sub(z2a[h], V::mul(c, e));
+            z2a[h] = z1a[h];
+            z1a[h] = e;
+            damp[h] = V::add(V::mul(V::sub(a, damp[h]), dc[h]), damp[h]);
+            V::store(job.dampOut[f] + h * W, damp[h]);
+            const T sb = V::load(job.sumB[f] + h * W);
+            const T e2 = V::add(sb, V::mul(c, z2b[h]));
+            const T u = V::sub(z2b[h], V::mul(c, e2));
+            z2b[h] = z1b[h];
+            z1b[h] = e2;
+            V::store(job.uOut[f] + h * W, u);
+            smallest = V::min(V::abs(sa), smallest);
+            smallest = V::min(V::abs(e), smallest);
+            smallest = V::min(V::abs(a), smallest);
+            smallest = V::min(V::abs(damp[h]), smallest);
+            smallest = V::min(V::abs(sb), smallest);
+            smallest = V::min(V::abs(e2), smallest);
+            smallest = V::min(V::abs(u), smallest);
+            bad = V::either(bad, V::either(V::notFinite(damp[h]), V::notFinite(u)));
+        }
+    }
+    ZYL_UNROLL
+    for (int h = 0; h < H; ++h) {
+        V::store(job.state + 0 * 8 + h * W, z1a[h]);
+        V::store(job.state + 1 * 8 + h * W, z2a[h]);
+        V::store(job.state + 2 * 8 + h * W, z1b[h]);
+        V::store(job.state + 3 * 8 + h * W, z2b[h]);
+        V::store(job.state + 4 * 8 + h * W, damp[h]);
+    }
+    bad = V::either(bad, V::lessOrEqual(smallest, V::set1(kGuardIdentityAbove)));
+    return !V::any(bad);
+}
