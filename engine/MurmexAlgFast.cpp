@@ -388,7 +388,7 @@ void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, fl
         const int m = n - a < size ? n - a : size;
         const int nv = m > 8 ? 2 : 1;
         for (int g = 0; g < nk; ++g)
-            for (int j = 0; j < groupSize[g]; ++j) springs[members[g][j]]->prepareChunk(m);
+            for (int j = 0; j < groupSize[g]; ++j) springs[members[g][j]]->prepareChunk(m, *kernels);
         if (uniform) {
             for (int g = 0; g < nk; g += 3) dispersionSums<LowCpu>(members + g, nk - g < 3 ? nk - g : 3, groupSize[0], nv);
         } else {
@@ -404,7 +404,7 @@ void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, fl
             if (kFullSpring[type][s]) {
                 ends[count++] = {springs[s], in[s] + a, springSums[s], out[s] + a};
             } else if (together[s]) {
-                springs[s]->prepareChunk(m);
+                springs[s]->prepareChunk(m, *kernels);
                 ends[count++] = {springs[s], in[s] + a, nullptr, out[s] + a};
             }
         }
@@ -416,7 +416,7 @@ void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, fl
         SingleSpringAlg& sp = *springs[s];
         for (int a = 0; a < n;) {
             const int m = n - a < sp.chunkLimit() ? n - a : sp.chunkLimit();
-            sp.prepareChunk(m);
+            sp.prepareChunk(m, *kernels);
             sp.finishLightChunk(in[s] + a, out[s] + a, m);
             a += m;
         }

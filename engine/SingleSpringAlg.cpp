@@ -15,6 +15,7 @@ constexpr double kApShare2 = 0.23504280995250001;
 constexpr double kApShare1 = 0.9268349084052548;
 
 constexpr float kTwoSampleCoef = 0.63f;
+static_assert(SingleSpringAlg::kKernelRing == zyl::simd::kKernelRingCopy);
 
 // Dispersion cascade: 128 sections with coefficient a, then 64 with b.
 constexpr int kCascadeA = 128;
@@ -392,7 +393,7 @@ void SingleSpringAlg::updateChunkLimit() {
     chunkFrames = n < 1 ? 1 : n;
 }
 
-void SingleSpringAlg::prepareChunk(int n) {
+void SingleSpringAlg::prepareChunk(int n, const zyl::simd::Kernels& kernels) {
     const float c = springDiffusion;
     const float g = loopGain;
     const int k0 = kernelIndex;
@@ -400,6 +401,20 @@ void SingleSpringAlg::prepareChunk(int n) {
     const int rA0 = readIndexA;
     const int rB0 = readIndexB;
     bool finite = true;
+    // Whole vectors of frames through the unguarded kernel where no position
+    // wraps; the rest, and all of it if the kernel finds a value the guard would
+    // change, the exact way below.
+    int f = 0;
+    const int m = n - n % kernels.width;
+    const int r1 = (ap0 - 1 + apDelay1) & kLineMask, r2 = (ap0 - 1 + apDelay2) & kLineMask;
+    if (m > 0 && rB0 + m <= kLineMask && rA0 + m <= kLineMask && ap0 >= m && r1 >= m - 1 && r2 >= m - 1 &&
+        k0 >= m - 1) {
+        const zyl::simd::SpringPrepareJob job{lineB + rB0 + 1,    lineA + rA0 + 1,    apRing1 + r1,
+                                              apRing2 + r2,       apRing1 + ap0 - 1,  apRing2 + ap0 - 1,
+                                              kernelRingA + k0,   kernelRingB + k0,   c,
+                                              g,                  m};
+        if (kernels.springPrepare(job)) f = m;
+    }
     auto one = [&](int f) {
         const int ap = (ap0 - 1 - f) & kLineMask;
         const int k = (k0 - f) & kKernelRingMask;
@@ -426,7 +441,6 @@ void SingleSpringAlg::prepareChunk(int n) {
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     const __m128 largest = _mm_set1_ps(3.4028234663852886e38f);
     __m128 notFinite = _mm_setzero_ps();
-    int f = 0;
     for (; f + 4 <= n; f += 4) {
         const int ap = (ap0 - 4 - f) & kLineMask;  // lane 0
         const int k = k0 - 3 - f;                  // lane 0, before the ring wraps

@@ -43,7 +43,7 @@ public:
     // chunk); the caller forms the dispersion sums over chunkWindow(); finishChunk
     // runs the recursive rest frame by frame. The light step needs no sums.
     int chunkLimit() const { return chunkFrames; }         // [audio thread]
-    void prepareChunk(int n);                              // [audio thread]
+    void prepareChunk(int n, const zyl::simd::Kernels& kernels);  // [audio thread]
     const float* chunkWindow(int vectors) const;           // [audio thread] see zyl::simd::DispersionJob
     const float* kernel(bool lowCpu) const { return lowCpu ? K2 : K; }  // [audio thread]
     // The kernel backwards between zeros (zyl::simd::DispersionJob::reversed),

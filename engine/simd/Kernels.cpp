@@ -25,6 +25,7 @@ struct Sse2 {
     static T add(T a, T b) { return _mm_add_ps(a, b); }
     static T mul(T a, T b) { return _mm_mul_ps(a, b); }
     static T sub(T a, T b) { return _mm_sub_ps(a, b); }
+    static T reverse(T v) { return _mm_shuffle_ps(v, v, 0x1b); }
     static T set1(float x) { return _mm_set1_ps(x); }
     static T min(T a, T b) { return _mm_min_ps(a, b); }
     static T abs(T v) { return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))); }
@@ -36,7 +37,7 @@ struct Sse2 {
 
 #include "engine/simd/KernelsImpl.h"
 
-const Kernels kSse2{Isa::Sse2, &dispersion<Sse2>, &polyphase<Sse2>, &interpolation<Sse2>, &springFinish<Sse2>};
+const Kernels kSse2{Isa::Sse2, &dispersion<Sse2>, &polyphase<Sse2>, &interpolation<Sse2>, &springFinish<Sse2>, &springPrepare<Sse2>, 4};
 
 Isa initialPreference() {
     Isa isa = detectIsa();

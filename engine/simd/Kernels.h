@@ -88,12 +88,38 @@ struct SpringFinishJob {
     int n;
 };
 
+// The inputs of both kernel rings of one spring for n frames (a multiple of the
+// level's width, kWidth: 4 at SSE2, 8 above), none of which reads what another
+// writes. Frame f, with c the diffusion and g the loop gain:
+//   t = lineB[f] g; c1 = ap1Read[-f]; p = t - c c1; y = p c + c1;
+//   ap1Write[-f] = p; ringA[-f] = ringA[512 - f] = y;
+//   t2 = lineA[f] g; c2 = ap2Read[-f]; q = t2 + c c2; y2 = c2 - c q;
+//   ap2Write[-f] = q; ringB[-f] = ringB[512 - f] = y2;
+// unguarded: the answer is true only if every t, p, y, t2, q, y2 lay where the
+// guard is the identity and y, y2 are finite (then the results are the guarded
+// step's). Written either way; a false answer asks for the exact step over them.
+struct SpringPrepareJob {
+    const float* lineB;
+    const float* lineA;
+    const float* ap1Read;
+    const float* ap2Read;
+    float* ap1Write;
+    float* ap2Write;
+    float* ringA;
+    float* ringB;
+    float c, g;
+    int n;
+};
+inline constexpr int kKernelRingCopy = 512;
+
 struct Kernels {
     Isa isa;
     void (*dispersion)(const DispersionJob& job);
     void (*polyphase)(const PolyphaseJob& job);
     void (*interpolation)(const InterpolationJob& job);
     bool (*springFinish)(const SpringFinishJob& job);
+    bool (*springPrepare)(const SpringPrepareJob& job);
+    int width;  // floats a vector of this level holds in springPrepare
 };
 
 const Kernels& kernelsFor(Isa isa);  // [any thread] an unsupported level falls back to SSE2

@@ -30,6 +30,7 @@ struct Avx2 {
     static T add(T a, T b) { return _mm256_add_ps(a, b); }
     static T mul(T a, T b) { return _mm256_mul_ps(a, b); }
     static T sub(T a, T b) { return _mm256_sub_ps(a, b); }
+    static T reverse(T v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
     static T set1(float x) { return _mm256_set1_ps(x); }
     static T min(T a, T b) { return _mm256_min_ps(a, b); }
     static T abs(T v) { return _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff))); }
@@ -147,7 +148,7 @@ void interpolation512(const InterpolationJob& job) {
     }
 }
 
-const Kernels kAvx512{Isa::Avx512, &dispersion512, &polyphase<Avx2>, &interpolation512, &springFinish<Avx2>};
+const Kernels kAvx512{Isa::Avx512, &dispersion512, &polyphase<Avx2>, &interpolation512, &springFinish<Avx2>, &springPrepare<Avx2>, 8};
 
 } // namespace
 

@@ -307,3 +307,39 @@ inline bool springFinish(const SpringFinishJob& job) {
     bad = V::either(bad, V::lessOrEqual(smallest, V::set1(kGuardIdentityAbove)));
     return !V::any(bad);
 }
+
+template <class V>
+inline bool springPrepare(const SpringPrepareJob& job) {
+    using T = typename V::T;
+    constexpr int W = V::kWidth;
+    const T c = V::set1(job.c), g = V::set1(job.g);
+    T smallest = V::set1(1.0f), bad = V::zero();
+    // Lane l of the vector of frames f0 .. f0 + W - 1 holds frame f0 + W - 1 - l,
+    // so that the positions that move downwards lie in ascending lanes.
+    for (int f0 = 0; f0 < job.n; f0 += W) {
+        const int at = -f0 - (W - 1);
+        const T t = V::mul(V::reverse(V::load(job.lineB + f0)), g);
+        const T c1 = V::load(job.ap1Read + at);
+        const T p = V::sub(t, V::mul(c, c1));
+        const T y = V::add(V::mul(p, c), c1);
+        V::store(job.ap1Write + at, p);
+        V::store(job.ringA + at, y);
+        V::store(job.ringA + kKernelRingCopy + at, y);
+        const T t2 = V::mul(V::reverse(V::load(job.lineA + f0)), g);
+        const T c2 = V::load(job.ap2Read + at);
+        const T q = V::add(t2, V::mul(c, c2));
+        const T y2 = V::sub(c2, V::mul(c, q));
+        V::store(job.ap2Write + at, q);
+        V::store(job.ringB + at, y2);
+        V::store(job.ringB + kKernelRingCopy + at, y2);
+        smallest = V::min(V::abs(t), smallest);
+        smallest = V::min(V::abs(p), smallest);
+        smallest = V::min(V::abs(y), smallest);
+        smallest = V::min(V::abs(t2), smallest);
+        smallest = V::min(V::abs(q), smallest);
+        smallest = V::min(V::abs(y2), smallest);
+        bad = V::either(bad, V::either(V::notFinite(y), V::notFinite(y2)));
+    }
+    bad = V::either(bad, V::lessOrEqual(smallest, V::set1(kGuardIdentityAbove)));
+    return !V::any(bad);
+}
