@@ -585,19 +585,25 @@ void SingleSpringAlg::finishChunks(const ChunkEnd* ends, int count, int vectors,
 bool SingleSpringAlg::finishChunksFast(const ChunkEnd* ends, int count, int vectors, int n,
                                        const zyl::simd::Kernels& kernels) {
     constexpr int kLanes = 8;
-    alignas(32) float sumA[kMaxChunk][kLanes], sumB[kMaxChunk][kLanes];
-    alignas(32) float dampOut[kMaxChunk][kLanes], uOut[kMaxChunk][kLanes];
+    alignas(32) float sumA[kLanes][kMaxChunk], sumB[kLanes][kMaxChunk];
+    alignas(32) float dampOut[kLanes][kMaxChunk], uOut[kLanes][kMaxChunk];
     alignas(32) float state[6][kLanes];
     // Unused lanes carry ones, which pass the check and touch nothing.
     const __m128 one = _mm_set1_ps(1.0f);
-    for (int f = 0; f < n; ++f)
-        for (int h = 0; h < 2; ++h) {
-            _mm_store_ps(sumA[f] + 4 * h, one);
-            _mm_store_ps(sumB[f] + 4 * h, one);
-        }
     for (int q = 0; q < 6; ++q)
         for (int h = 0; h < 2; ++h) _mm_store_ps(state[q] + 4 * h, q == 5 ? _mm_set1_ps(0.5f) : one);
-    for (int l = 0; l < count; ++l) {
+    auto reversed = [](const float* p) {
+        const __m128 v = _mm_loadu_ps(p);
+        return _mm_shuffle_ps(v, v, 0x1b);
+    };
+    for (int l = 0; l < kLanes; ++l) {
+        if (l >= count) {
+            for (int f = 0; f < kMaxChunk; f += 4) {
+                _mm_store_ps(sumA[l] + f, one);
+                _mm_store_ps(sumB[l] + f, one);
+            }
+            continue;
+        }
         const SingleSpringAlg& s = *ends[l].spring;
         // An input this close behind the write position would land on a cell
         // the chunk writes later: the frame order matters then.
@@ -608,17 +614,20 @@ bool SingleSpringAlg::finishChunksFast(const ChunkEnd* ends, int count, int vect
         state[3][l] = s.twoSample2[1];
         state[4][l] = s.dampState;
         state[5][l] = s.dampCoef;
+        // Frames in order. The sums of a kernel call run backwards within each
+        // vector of eight; the light step's ring entries run backwards, and the
+        // doubled ring keeps them side by side.
         if (const float* sums = ends[l].sums) {
-            for (int f = 0; f < n; ++f) {
-                const int lane = (f >> 3) * 8 + 7 - (f & 7);  // frame vectors run backwards
-                sumA[f][l] = sums[lane];
-                sumB[f][l] = sums[vectors * 8 + lane];
-            }
+            for (int v = 0; v < vectors; ++v)
+                for (int q = 0; q < 2; ++q) {
+                    _mm_store_ps(sumA[l] + 8 * v + 4 * q, reversed(sums + 8 * v + 4 - 4 * q));
+                    _mm_store_ps(sumB[l] + 8 * v + 4 * q, reversed(sums + vectors * 8 + 8 * v + 4 - 4 * q));
+                }
         } else {
-            for (int f = 0; f < n; ++f) {
-                const int at = ((s.kernelIndex - f) & kKernelRingMask) + kLightTap;
-                sumA[f][l] = s.kernelRingA[at];
-                sumB[f][l] = s.kernelRingB[at];
+            const int top = s.kernelIndex + kLightTap;
+            for (int f = 0; f < n; f += 4) {
+                _mm_store_ps(sumA[l] + f, reversed(s.kernelRingA + top - f - 3));
+                _mm_store_ps(sumB[l] + f, reversed(s.kernelRingB + top - f - 3));
             }
         }
     }
@@ -628,18 +637,17 @@ bool SingleSpringAlg::finishChunksFast(const ChunkEnd* ends, int count, int vect
     // far enough behind the write position that all damping writes may go first.
     for (int l = 0; l < count; ++l) {
         SingleSpringAlg& s = *ends[l].spring;
-        const int w0 = s.writeIndex + 1, inj0 = s.injectIndex + 1;
-        for (int f = 0; f < n; ++f) s.lineA[(w0 + f) & kLineMask] = dampOut[f][l];
+        const int w0 = (s.writeIndex + 1) & kLineMask, inj0 = (s.injectIndex + 1) & kLineMask;
+        const int wFirst = kLineLength - w0 < n ? kLineLength - w0 : n;  // frames before the wrap
+        const int injFirst = kLineLength - inj0 < n ? kLineLength - inj0 : n;
+        std::memcpy(s.lineA + w0, dampOut[l], wFirst * sizeof(float));
+        std::memcpy(s.lineA, dampOut[l] + wFirst, (n - wFirst) * sizeof(float));
         const float* x = ends[l].x;
-        for (int f = 0; f < n; ++f) {
-            float& cell = s.lineA[(inj0 + f) & kLineMask];
-            cell = cell + x[f];
-        }
-        float* out = ends[l].out;
-        for (int f = 0; f < n; ++f) {
-            s.lineB[(w0 + f) & kLineMask] = uOut[f][l];
-            out[f] = uOut[f][l];
-        }
+        for (int f = 0; f < injFirst; ++f) s.lineA[inj0 + f] = s.lineA[inj0 + f] + x[f];
+        for (int f = injFirst; f < n; ++f) s.lineA[f - injFirst] = s.lineA[f - injFirst] + x[f];
+        std::memcpy(s.lineB + w0, uOut[l], wFirst * sizeof(float));
+        std::memcpy(s.lineB, uOut[l] + wFirst, (n - wFirst) * sizeof(float));
+        std::memcpy(ends[l].out, uOut[l], n * sizeof(float));
         s.twoSample1[0] = state[0][l];
         s.twoSample1[1] = state[1][l];
         s.twoSample2[0] = state[2][l];

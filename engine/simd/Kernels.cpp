@@ -26,6 +26,7 @@ struct Sse2 {
     static T mul(T a, T b) { return _mm_mul_ps(a, b); }
     static T sub(T a, T b) { return _mm_sub_ps(a, b); }
     static T reverse(T v) { return _mm_shuffle_ps(v, v, 0x1b); }
+    static void transpose(T* r) { _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]); }
     static T set1(float x) { return _mm_set1_ps(x); }
     static T min(T a, T b) { return _mm_min_ps(a, b); }
     static T abs(T v) { return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))); }

@@ -76,13 +76,15 @@ struct InterpolationJob {
 // with c = twoSampleCoef, each operation a float operation in that order and no
 // guard: the answer is true only if every one of those values lay where the
 // guard is the identity (|v| > 2^-35) and every damp and u is finite, so that the
-// results are those of the guarded step. state[q * 8 + lane]: q = 0..4 z1a, z2a,
-// z1b, z2b, damp (updated in place), q = 5 dc. Unused lanes: ones, dc 0.5.
+// results are those of the guarded step. Rows per spring, frames in order:
+// sumA[spring][f] in, dampOut[spring][f] out (every row, all 16 entries, is read
+// or written; unused springs: ones). state[q * 8 + spring]: q = 0..4 z1a, z2a,
+// z1b, z2b, damp (updated in place), q = 5 dc (unused springs: ones, dc 0.5).
 struct SpringFinishJob {
-    const float (*sumA)[8];
-    const float (*sumB)[8];
-    float (*dampOut)[8];
-    float (*uOut)[8];
+    const float (*sumA)[16];
+    const float (*sumB)[16];
+    float (*dampOut)[16];
+    float (*uOut)[16];
     float* state;
     float twoSampleCoef;
     int n;

@@ -256,6 +256,31 @@ template <class V>
 inline bool springFinish(const SpringFinishJob& job) {
     using T = typename V::T;
     constexpr int W = V::kWidth, H = 8 / W;
+    const int n = job.n;
+    // Frames by spring in, springs by frame for the recursion, and back.
+    alignas(32) float colA[16][8], colB[16][8], colD[16][8], colU[16][8];
+    auto transpose = [](const float (*rows)[16], float (*cols)[8], int f0, int h) {
+        T r[W];
+        ZYL_UNROLL
+        for (int i = 0; i < W; ++i) r[i] = V::load(rows[h * W + i] + f0);
+        V::transpose(r);
+        ZYL_UNROLL
+        for (int i = 0; i < W; ++i) V::store(cols[f0 + i] + h * W, r[i]);
+    };
+    auto transposeBack = [](const float (*cols)[8], float (*rows)[16], int f0, int h) {
+        T r[W];
+        ZYL_UNROLL
+        for (int i = 0; i < W; ++i) r[i] = V::load(cols[f0 + i] + h * W);
+        V::transpose(r);
+        ZYL_UNROLL
+        for (int i = 0; i < W; ++i) V::store(rows[h * W + i] + f0, r[i]);
+    };
+    for (int f0 = 0; f0 < n; f0 += W)
+        ZYL_UNROLL
+        for (int h = 0; h < H; ++h) {
+            transpose(job.sumA, colA, f0, h);
+            transpose(job.sumB, colB, f0, h);
+        }
     T z1a[H], z2a[H], z1b[H], z2b[H], damp[H], dc[H];
     ZYL_UNROLL
     for (int h = 0; h < H; ++h) {
@@ -270,22 +295,22 @@ inline bool springFinish(const SpringFinishJob& job) {
     // The smallest magnitude met: a NaN never lowers it (min keeps its second
     // operand), but a NaN anywhere reaches damp or u of its frame, which must be finite.
     T smallest = V::set1(1.0f), bad = V::zero();
-    for (int f = 0; f < job.n; ++f) {
+    for (int f = 0; f < n; ++f) {
         ZYL_UNROLL
         for (int h = 0; h < H; ++h) {
-            const T sa = V::load(job.sumA[f] + h * W);
+            const T sa = V::load(colA[f] + h * W);
             const T e = V::add(sa, V::mul(c, z2a[h]));
             const T a = V::sub(z2a[h], V::mul(c, e));
             z2a[h] = z1a[h];
             z1a[h] = e;
             damp[h] = V::add(V::mul(V::sub(a, damp[h]), dc[h]), damp[h]);
-            V::store(job.dampOut[f] + h * W, damp[h]);
-            const T sb = V::load(job.sumB[f] + h * W);
+            V::store(colD[f] + h * W, damp[h]);
+            const T sb = V::load(colB[f] + h * W);
             const T e2 = V::add(sb, V::mul(c, z2b[h]));
             const T u = V::sub(z2b[h], V::mul(c, e2));
             z2b[h] = z1b[h];
             z1b[h] = e2;
-            V::store(job.uOut[f] + h * W, u);
+            V::store(colU[f] + h * W, u);
             smallest = V::min(V::abs(sa), smallest);
             smallest = V::min(V::abs(e), smallest);
             smallest = V::min(V::abs(a), smallest);
@@ -305,7 +330,14 @@ inline bool springFinish(const SpringFinishJob& job) {
         V::store(job.state + 4 * 8 + h * W, damp[h]);
     }
     bad = V::either(bad, V::lessOrEqual(smallest, V::set1(kGuardIdentityAbove)));
-    return !V::any(bad);
+    if (V::any(bad)) return false;
+    for (int f0 = 0; f0 < n; f0 += W)
+        ZYL_UNROLL
+        for (int h = 0; h < H; ++h) {
+            transposeBack(colD, job.dampOut, f0, h);
+            transposeBack(colU, job.uOut, f0, h);
+        }
+    return true;
 }
 
 template <class V>
