@@ -661,32 +661,7 @@ bool MurmexAlg::runSprings(int type, float L, float R, float g, float& wetL, flo
     default:  // no spring runs, no new wet pair
         return false;
     }
-    return mixWet(type, g, o, wetL, wetR);
-}
-
-// The wet pair of a frame from the outputs of the full springs; false for a
-// configuration outside 0..3, which makes no pair.
-bool MurmexAlg::mixWet(int type, float g, const float* o, float& wetL, float& wetR) {
-    switch (type) {
-    case 0:  // "II": this product in double, then rounded.
-        wetL = static_cast<float>(1.35 * static_cast<double>(g) * static_cast<double>(o[0]));
-        wetR = static_cast<float>(1.35 * static_cast<double>(g) * static_cast<double>(o[1]));
-        return true;
-    case 1:  // "III"
-        wetL = 1.1892f * g * (0.25f * o[3] + o[4]);
-        wetR = 1.1892f * g * (0.25f * o[3] + o[5]);
-        return true;
-    case 2:  // "II II"
-        wetL = 1.1f * g * (o[0] + o[1]);
-        wetR = 1.1f * g * (o[3] + o[4]);
-        return true;
-    case 3:  // "III III"
-        wetL = 0.84f * g * (o[0] + o[1] + o[2]);
-        wetR = 0.84f * g * (o[3] + o[4] + o[5]);
-        return true;
-    default:
-        return false;
-    }
+    return engine_steps::mixWet(type, g, o, wetL, wetR);
 }
 
 // The shared steps with the fast guard, for MurmexAlgFast.cpp.

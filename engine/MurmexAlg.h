@@ -96,7 +96,6 @@ private:
     void inputStage(int i0, int n, float k, float* s, float* t, float* w, float* vL, float* vR, float* dry);
     void wetStages(int i0, int n, const float* yL, const float* yR, const float* s, const float* t,
                    const float* wet, bool oneOutput);
-    static bool mixWet(int type, float g, const float* o, float& wetL, float& wetR);
     template <class G>
     void writeOutput(const float* inL, const float* inR, float* outL, float* outR, int count, int nBase,
                      int factor, int carried);
@@ -122,7 +121,7 @@ private:
     void fastOutput(const float* inL, const float* inR, float* outL, float* outR, int n, const float* yL,
                     const float* yR, const float* s, const float* t, const float* w, bool oneOutput);
     template <bool LowCpu>
-    void runSpringRun(int type, const float* L, const float* R, int n, float (*o)[6]);
+    void runSpringRun(int type, const float* L, const float* R, int n, float* const* out);  // out: a row per spring
     template <bool LowCpu>
     void dispersionSums(const int (*members)[2], int nk, int ns, int nv);
     template <bool Mono>

@@ -315,7 +315,7 @@ void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
     const float* sumsR = Mono ? decOut : decOut + dec.nv * 8;
 
     // Fade and spring inputs, frame by frame; runs of one configuration.
-    float springOut[kMaxFrames][6] = {};
+    float springOut[6][kMaxFrames];  // a row per spring
     float inLs[kMaxFrames], inRs[kMaxFrames], gains[kMaxFrames];
     int types[kMaxFrames];
     for (int f = 0; f < frames; ++f) {
@@ -328,7 +328,9 @@ void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
     for (int a = 0; a < frames;) {
         int e = a + 1;
         while (e < frames && types[e] == types[a]) ++e;
-        runSpringRun<LowCpu>(types[a], inLs + a, inRs + a, e - a, springOut + a);
+        float* rows[6];
+        for (int s = 0; s < 6; ++s) rows[s] = springOut[s] + a;
+        runSpringRun<LowCpu>(types[a], inLs + a, inRs + a, e - a, rows);
         a = e;
     }
 
@@ -337,7 +339,9 @@ void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
         outPairIndex = (outPairIndex + 127) & 127;
         float* p = outPairs + outPairIndex * 8;
         float wetL, wetR;
-        if (mixWet(types[f], gains[f], springOut[f], wetL, wetR)) {
+        const float o[6] = {springOut[0][f], springOut[1][f], springOut[2][f],
+                            springOut[3][f], springOut[4][f], springOut[5][f]};
+        if (engine_steps::mixWet(types[f], gains[f], o, wetL, wetR)) {
             const float gl = guard(wetL), gr = guard(wetR);
             for (int l = 0; l < 4; ++l) {
                 p[l] = gl;
@@ -354,9 +358,9 @@ void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
 // One run of frames in one configuration: every spring steps through all of
 // them, the full ones with their dispersion sums formed together per chunk.
 template <bool LowCpu>
-void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, float (*o)[6]) {
+void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, float* const* out) {
     if (type < 0 || type > 3) return;  // no spring runs
-    float in[6][kMaxFrames], out[6][kMaxFrames];
+    float in[6][kMaxFrames];
     for (int f = 0; f < n; ++f) {
         in[0][f] = in[1][f] = in[2][f] = L[f];
         in[3][f] = in[4][f] = in[5][f] = R[f];
@@ -421,8 +425,6 @@ void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, fl
             a += m;
         }
     }
-    for (int f = 0; f < n; ++f)
-        for (int s = 0; s < 6; ++s) o[f][s] = out[s][f];
 }
 
 template <bool LowCpu>

@@ -582,6 +582,15 @@ void SingleSpringAlg::finishChunks(const ChunkEnd* ends, int count, int vectors,
 // branch inside the recursion, the results held back until the whole chunk has
 // been checked. Where the assumption fails it writes nothing and answers false,
 // and the chunk runs again, exactly, value by value.
+namespace {
+// A few floats, inline: a library call costs more than the copy.
+inline void copyFloats(float* dst, const float* src, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_ps(dst + i, _mm_loadu_ps(src + i));
+    for (; i < n; ++i) dst[i] = src[i];
+}
+} // namespace
+
 bool SingleSpringAlg::finishChunksFast(const ChunkEnd* ends, int count, int vectors, int n,
                                        const zyl::simd::Kernels& kernels) {
     constexpr int kLanes = 8;
@@ -640,14 +649,14 @@ bool SingleSpringAlg::finishChunksFast(const ChunkEnd* ends, int count, int vect
         const int w0 = (s.writeIndex + 1) & kLineMask, inj0 = (s.injectIndex + 1) & kLineMask;
         const int wFirst = kLineLength - w0 < n ? kLineLength - w0 : n;  // frames before the wrap
         const int injFirst = kLineLength - inj0 < n ? kLineLength - inj0 : n;
-        std::memcpy(s.lineA + w0, dampOut[l], wFirst * sizeof(float));
-        std::memcpy(s.lineA, dampOut[l] + wFirst, (n - wFirst) * sizeof(float));
+        copyFloats(s.lineA + w0, dampOut[l], wFirst);
+        copyFloats(s.lineA, dampOut[l] + wFirst, n - wFirst);
         const float* x = ends[l].x;
         for (int f = 0; f < injFirst; ++f) s.lineA[inj0 + f] = s.lineA[inj0 + f] + x[f];
         for (int f = injFirst; f < n; ++f) s.lineA[f - injFirst] = s.lineA[f - injFirst] + x[f];
-        std::memcpy(s.lineB + w0, uOut[l], wFirst * sizeof(float));
-        std::memcpy(s.lineB, uOut[l] + wFirst, (n - wFirst) * sizeof(float));
-        std::memcpy(ends[l].out, uOut[l], n * sizeof(float));
+        copyFloats(s.lineB + w0, uOut[l], wFirst);
+        copyFloats(s.lineB, uOut[l] + wFirst, n - wFirst);
+        copyFloats(ends[l].out, uOut[l], n);
         s.twoSample1[0] = state[0][l];
         s.twoSample1[1] = state[1][l];
         s.twoSample2[0] = state[2][l];
