@@ -271,15 +271,80 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
     store();
 }
 
-// At the host rate itself: the wet stage and the output of each frame in one
-// loop, so that the chains of the two meters overlap. The dry gain is the one
-// the sub-block's last base sample left, as in writeOutput.
+// At the host rate itself: the wet stage and the output of each frame, four
+// frames a vector, each lane the operations of wetSample and outputFrame in
+// their order. The two peak meters share one vector (wet, dry) in double: a
+// reading M and a magnitude m give max(m, float(0.99 M)), which is the written
+// rule's value (rounding to float is monotone and m is a float), without a
+// branch; the recursion is all that runs frame by frame. The dry gain is the
+// one the sub-block's last base sample left, as in writeOutput.
 void MurmexAlg::fastOutput(const float* inL, const float* inR, float* outL, float* outR, int n, const float* yL,
                            const float* yR, const float* s, const float* t, const float* w, bool oneOutput) {
     const bool panLaw = panBal == 0;
     const float dry = dryGain;
-    float wetPeak = wetMeter, dryPeak = dryMeter;
-    for (int i = 0; i < n; ++i) {
+    const __m128 dryV = _mm_set1_ps(dry);
+    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 maxFinite = _mm_set1_ps(3.4028234663852886e38f);
+    const __m128d decay = _mm_set1_pd(0.99);
+    // |v| where v is finite, else 0.
+    auto magnitude = [&](__m128 v) {
+        const __m128 m = _mm_and_ps(v, absMask);
+        return _mm_and_ps(m, _mm_cmple_ps(m, maxFinite));
+    };
+    auto select = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+    __m128d peaks = _mm_setr_pd(static_cast<double>(static_cast<float>(wetMeter)),
+                                static_cast<double>(static_cast<float>(dryMeter)));
+    auto meterStep = [&](__m128d m) {
+        peaks = _mm_max_pd(m, _mm_cvtps_pd(_mm_cvtpd_ps(_mm_mul_pd(decay, peaks))));
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 sv = _mm_loadu_ps(s + i), tv = _mm_loadu_ps(t + i), wv = _mm_loadu_ps(w + i);
+        const __m128 l = _mm_loadu_ps(yL + i), r = _mm_loadu_ps(yR + i);
+        // B8.
+        const __m128 rest = _mm_sub_ps(one, sv);
+        const __m128 oL = _mm_add_ps(_mm_mul_ps(sv, l), _mm_mul_ps(rest, r));
+        const __m128 oR = _mm_add_ps(_mm_mul_ps(rest, l), _mm_mul_ps(sv, r));
+        // B9: both sides of the centre, each lane takes its own.
+        const __m128 left = _mm_cmplt_ps(tv, half);
+        const __m128 dl = _mm_add_ps(_mm_sub_ps(half, tv), _mm_sub_ps(half, tv));
+        const __m128 dr = _mm_add_ps(_mm_sub_ps(tv, half), _mm_sub_ps(tv, half));
+        __m128 L, R;
+        if (panLaw) {
+            L = select(left, _mm_add_ps(oL, _mm_mul_ps(dl, oR)), _mm_sub_ps(oL, _mm_mul_ps(dr, oL)));
+            R = select(left, _mm_sub_ps(oR, _mm_mul_ps(dl, oR)), _mm_add_ps(oR, _mm_mul_ps(dr, oL)));
+        } else {
+            L = select(left, _mm_mul_ps(_mm_add_ps(one, dl), oL), _mm_mul_ps(_mm_sub_ps(one, dr), oL));
+            R = select(left, _mm_mul_ps(_mm_sub_ps(one, dl), oR), _mm_mul_ps(_mm_add_ps(one, dr), oR));
+        }
+        // B10.
+        L = _mm_mul_ps(L, wv);
+        R = _mm_mul_ps(R, wv);
+        const __m128 wetMag = _mm_max_ps(magnitude(L), magnitude(R));
+        __m128 wL = L, wR = R;
+        if (oneOutput) wL = wR = _mm_mul_ps(_mm_add_ps(R, L), half);
+        _mm_storeu_ps(wetOutL + i, wL);
+        _mm_storeu_ps(wetOutR + i, wR);
+        // C1..C3.
+        const __m128 dL = _mm_mul_ps(dryV, _mm_loadu_ps(inL + i));
+        const __m128 dR = _mm_mul_ps(dryV, _mm_loadu_ps(inR + i));
+        const __m128 dryMag = _mm_max_ps(magnitude(dL), magnitude(dR));
+        const __m128 sumL = zyl::simd::guard4(_mm_add_ps(dL, wL));
+        const __m128 sumR = zyl::simd::guard4(_mm_add_ps(dR, wR));
+        _mm_storeu_ps(outL + i, sumL);
+        _mm_storeu_ps(outR + i, sumR);
+        // Frame by frame: (wet, dry) magnitude pairs.
+        const __m128 lo = _mm_unpacklo_ps(wetMag, dryMag), hi = _mm_unpackhi_ps(wetMag, dryMag);
+        meterStep(_mm_cvtps_pd(lo));
+        meterStep(_mm_cvtps_pd(_mm_movehl_ps(lo, lo)));
+        meterStep(_mm_cvtps_pd(hi));
+        meterStep(_mm_cvtps_pd(_mm_movehl_ps(hi, hi)));
+    }
+    alignas(16) double p[2];
+    _mm_store_pd(p, peaks);
+    float wetPeak = static_cast<float>(p[0]), dryPeak = static_cast<float>(p[1]);
+    for (; i < n; ++i) {
         float L, R;
         engine_steps::wetSample(yL[i], yR[i], s[i], t[i], w[i], panLaw, L, R);
         wetPeak = engine_steps::meterStep(wetPeak, L, R);
