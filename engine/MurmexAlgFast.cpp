@@ -176,12 +176,148 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
     dryGain = dryAfter;
 }
 
+// inputStage for a whole batch at once, as long as every value stays in the
+// guard's identity range (where the guard and the non-finite checks change
+// nothing): no test per sample, only a record of whether some value left it.
+// If one did, nothing is kept and the caller runs the batch sample by sample.
+// Lanes as in fastInputStage; at mono the right filter memories are set at the
+// end to what following the left ones gives.
+template <bool Mono>
+bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR) {
+    const __m128 targets = _mm_setr_ps(dryTarget, wetTarget, spreadTarget, panTarget);
+    const __m128 kv = _mm_set1_ps(k);
+    const bool gated = feedGate != 0;
+    const __m128 hc = _mm_set1_ps(hpfCoef);
+    const __m128 c0 = _mm_set1_ps(b0), c1 = _mm_set1_ps(b1), c2 = _mm_set1_ps(b2), d1 = _mm_set1_ps(a1),
+                 d2 = _mm_set1_ps(a2);
+    const float trim = trimLevel, pGain = presenceGain;
+    const __m128 trimV = _mm_set1_ps(trim), pGainV = _mm_set1_ps(pGain), gV = _mm_set1_ps(trim * pGain);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 low = _mm_set1_ps(zyl::simd::kGuardIdentityAbove);
+    __m128 g = _mm_setr_ps(dryGain, wetGain, spread, pan);
+    __m128 hp = _mm_setr_ps(hpfStateL, hpfStateR, 0.0f, 0.0f);
+    __m128 x1 = _mm_setr_ps(presenceStateL[0], presenceStateR[0], 0.0f, 0.0f);
+    __m128 x2 = _mm_setr_ps(presenceStateL[1], presenceStateR[1], 0.0f, 0.0f);
+    __m128 y1 = _mm_setr_ps(presenceStateL[2], presenceStateR[2], 0.0f, 0.0f);
+    __m128 y2 = _mm_setr_ps(presenceStateL[3], presenceStateR[3], 0.0f, 0.0f);
+    // small: some value at or below 2^-35 or NaN; large: the largest magnitude
+    // (an infinity shows there).
+    __m128 smallG = _mm_setzero_ps(), smallF = _mm_setzero_ps(), large = _mm_setzero_ps();
+    alignas(16) float gains[kSubBlock][4];
+    alignas(16) float pairs[kSubBlock][2];
+    for (int j = 0; j < n; ++j) {
+        // B1.
+        g = _mm_add_ps(g, _mm_mul_ps(_mm_sub_ps(targets, g), kv));
+        _mm_store_ps(gains[j], g);
+        const __m128 mg = _mm_and_ps(g, absMask);
+        smallG = _mm_or_ps(smallG, _mm_cmpngt_ps(mg, low));
+        large = _mm_max_ps(large, mg);
+        // B2..B5.
+        __m128 x = _mm_setzero_ps();
+        if (!gated) {
+            if constexpr (Mono) x = _mm_load_ss(baseInL + j);
+            else x = _mm_unpacklo_ps(_mm_load_ss(baseInL + j), _mm_load_ss(baseInR + j));
+        }
+        const __m128 st = _mm_add_ps(hp, _mm_mul_ps(_mm_sub_ps(x, hp), hc));
+        const __m128 h = _mm_sub_ps(x, st);
+        const __m128 y = _mm_sub_ps(
+            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, h), _mm_mul_ps(c1, x1)), _mm_mul_ps(c2, x2)),
+                       _mm_mul_ps(d1, y1)),
+            _mm_mul_ps(d2, y2));
+        const __m128 v = Mono ? _mm_mul_ps(_mm_mul_ps(pGainV, y), trimV) : _mm_mul_ps(gV, y);
+        // Mono: lanes 0 and 1 hold st and y; stereo: all four (both channels).
+        const __m128 m = _mm_and_ps(Mono ? _mm_unpacklo_ps(st, y) : _mm_movelh_ps(st, y), absMask);
+        smallF = _mm_or_ps(smallF, _mm_cmpngt_ps(m, low));
+        large = _mm_max_ps(large, _mm_max_ps(m, _mm_and_ps(v, absMask)));
+        hp = st;
+        x2 = x1;
+        x1 = h;
+        y2 = y1;
+        y1 = y;
+        if constexpr (Mono) {
+            _mm_store_ss(vL + j, v);
+            _mm_store_ss(vR + j, v);
+        } else {
+            _mm_storel_pi(reinterpret_cast<__m64*>(pairs[j]), v);
+        }
+    }
+    const int filterLanes = Mono ? 0x3 : 0xf;
+    if (_mm_movemask_ps(smallG) != 0 || (_mm_movemask_ps(smallF) & filterLanes) != 0 ||
+        _mm_movemask_ps(_mm_cmpgt_ps(large, _mm_set1_ps(3.4028234663852886e38f))) != 0)
+        return false;
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        __m128 r0 = _mm_load_ps(gains[j]), r1 = _mm_load_ps(gains[j + 1]), r2 = _mm_load_ps(gains[j + 2]),
+               r3 = _mm_load_ps(gains[j + 3]);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_storeu_ps(dry + j, r0);
+        _mm_storeu_ps(w + j, r1);
+        _mm_storeu_ps(s + j, r2);
+        _mm_storeu_ps(t + j, r3);
+    }
+    for (; j < n; ++j) {
+        dry[j] = gains[j][0];
+        w[j] = gains[j][1];
+        s[j] = gains[j][2];
+        t[j] = gains[j][3];
+    }
+    if constexpr (!Mono) {
+        j = 0;
+        for (; j + 4 <= n; j += 4) {
+            const __m128 a = _mm_load_ps(pairs[j]), b = _mm_load_ps(pairs[j + 2]);
+            _mm_storeu_ps(vL + j, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            _mm_storeu_ps(vR + j, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        }
+        for (; j < n; ++j) {
+            vL[j] = pairs[j][0];
+            vR[j] = pairs[j][1];
+        }
+    }
+    const int last = n - 1;
+    dryGain = gains[last][0];
+    wetGain = gains[last][1];
+    spread = gains[last][2];
+    pan = gains[last][3];
+    alignas(16) float a[5][4];
+    _mm_store_ps(a[0], hp);
+    _mm_store_ps(a[1], x1);
+    _mm_store_ps(a[2], x2);
+    _mm_store_ps(a[3], y1);
+    _mm_store_ps(a[4], y2);
+    hpfStateL = a[0][0];
+    presenceStateL[0] = a[1][0];
+    presenceStateL[1] = a[2][0];
+    presenceStateL[2] = a[3][0];
+    presenceStateL[3] = a[4][0];
+    if constexpr (Mono) {
+        hpfStateR = a[0][0];
+        // One sample moves the right memories on by one place, two replace them.
+        if (n >= 2) {
+            presenceStateR[1] = a[2][0];
+            presenceStateR[3] = a[4][0];
+        } else {
+            presenceStateR[1] = presenceStateR[0];
+            presenceStateR[3] = presenceStateR[2];
+        }
+        presenceStateR[0] = a[1][0];
+        presenceStateR[2] = a[3][0];
+    } else {
+        hpfStateR = a[0][1];
+        presenceStateR[0] = a[1][1];
+        presenceStateR[1] = a[2][1];
+        presenceStateR[2] = a[3][1];
+        presenceStateR[3] = a[4][1];
+    }
+    return true;
+}
+
 // inputStage on vectors: the four gains in one, the two channels' filters in
 // the low two lanes of others, each lane the same operations in the same order.
 // A sample where some value would leave the guard's identity range (a small or
 // a non-finite one) runs through inputStage itself instead.
 template <bool Mono>
 void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR) {
+    if (n < 1 || fastInputBatch<Mono>(n, k, s, t, w, dry, vL, vR)) return;
     const __m128 targets = _mm_setr_ps(dryTarget, wetTarget, spreadTarget, panTarget);
     const __m128 kv = _mm_set1_ps(k);
     const bool gated = feedGate != 0;
