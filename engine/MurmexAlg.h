@@ -118,6 +118,8 @@ private:
     void runFastFrames(int frames, int firstGroup, float kf);
     template <bool Mono>
     void fastInputStage(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR);
+    template <bool Mono>
+    bool fastInputBatch(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR);
     void fastOutput(const float* inL, const float* inR, float* outL, float* outR, int n, const float* yL,
                     const float* yR, const float* s, const float* t, const float* w, bool oneOutput);
     template <bool LowCpu>

@@ -176,12 +176,148 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
     dryGain = dryAfter;
 }
 
+// inputStage for a whole batch at once, as long as every value stays in the
+// guard's identity range (where the guard and the non-finite checks change
+// nothing): no test per sample, only a record of whether some value left it.
+// If one did, nothing is kept and the caller runs the batch sample by sample.
+// Lanes as in fastInputStage; at mono the right filter memories are set at the
+// end to what following the left ones gives.
+template <bool Mono>
+bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR) {
+    const __m128 targets = _mm_setr_ps(dryTarget, wetTarget, spreadTarget, panTarget);
+    const __m128 kv = _mm_set1_ps(k);
+    const bool gated = feedGate != 0;
+    const __m128 hc = _mm_set1_ps(hpfCoef);
+    const __m128 c0 = _mm_set1_ps(b0), c1 = _mm_set1_ps(b1), c2 = _mm_set1_ps(b2), d1 = _mm_set1_ps(a1),
+                 d2 = _mm_set1_ps(a2);
+    const float trim = trimLevel, pGain = presenceGain;
+    const __m128 trimV = _mm_set1_ps(trim), pGainV = _mm_set1_ps(pGain), gV = _mm_set1_ps(trim * pGain);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 low = _mm_set1_ps(zyl::simd::kGuardIdentityAbove);
+    __m128 g = _mm_setr_ps(dryGain, wetGain, spread, pan);
+    __m128 hp = _mm_setr_ps(hpfStateL, hpfStateR, 0.0f, 0.0f);
+    __m128 x1 = _mm_setr_ps(presenceStateL[0], presenceStateR[0], 0.0f, 0.0f);
+    __m128 x2 = _mm_setr_ps(presenceStateL[1], presenceStateR[1], 0.0f, 0.0f);
+    __m128 y1 = _mm_setr_ps(presenceStateL[2], presenceStateR[2], 0.0f, 0.0f);
+    __m128 y2 = _mm_setr_ps(presenceStateL[3], presenceStateR[3], 0.0f, 0.0f);
+    // small: some value at or below 2^-35 or NaN; large: the largest magnitude
+    // (an infinity shows there).
+    __m128 smallG = _mm_setzero_ps(), smallF = _mm_setzero_ps(), large = _mm_setzero_ps();
+    alignas(16) float gains[kSubBlock][4];
+    alignas(16) float pairs[kSubBlock][2];
+    for (int j = 0; j < n; ++j) {
+        // B1.
+        g = _mm_add_ps(g, _mm_mul_ps(_mm_sub_ps(targets, g), kv));
+        _mm_store_ps(gains[j], g);
+        const __m128 mg = _mm_and_ps(g, absMask);
+        smallG = _mm_or_ps(smallG, _mm_cmpngt_ps(mg, low));
+        large = _mm_max_ps(large, mg);
+        // B2..B5.
+        __m128 x = _mm_setzero_ps();
+        if (!gated) {
+            if constexpr (Mono) x = _mm_load_ss(baseInL + j);
+            else x = _mm_unpacklo_ps(_mm_load_ss(baseInL + j), _mm_load_ss(baseInR + j));
+        }
+        const __m128 st = _mm_add_ps(hp, _mm_mul_ps(_mm_sub_ps(x, hp), hc));
+        const __m128 h = _mm_sub_ps(x, st);
+        const __m128 y = _mm_sub_ps(
+            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, h), _mm_mul_ps(c1, x1)), _mm_mul_ps(c2, x2)),
+                       _mm_mul_ps(d1, y1)),
+            _mm_mul_ps(d2, y2));
+        const __m128 v = Mono ? _mm_mul_ps(_mm_mul_ps(pGainV, y), trimV) : _mm_mul_ps(gV, y);
+        // Mono: lanes 0 and 1 hold st and y; stereo: all four (both channels).
+        const __m128 m = _mm_and_ps(Mono ? _mm_unpacklo_ps(st, y) : _mm_movelh_ps(st, y), absMask);
+        smallF = _mm_or_ps(smallF, _mm_cmpngt_ps(m, low));
+        large = _mm_max_ps(large, _mm_max_ps(m, _mm_and_ps(v, absMask)));
+        hp = st;
+        x2 = x1;
+        x1 = h;
+        y2 = y1;
+        y1 = y;
+        if constexpr (Mono) {
+            _mm_store_ss(vL + j, v);
+            _mm_store_ss(vR + j, v);
+        } else {
+            _mm_storel_pi(reinterpret_cast<__m64*>(pairs[j]), v);
+        }
+    }
+    const int filterLanes = Mono ? 0x3 : 0xf;
+    if (_mm_movemask_ps(smallG) != 0 || (_mm_movemask_ps(smallF) & filterLanes) != 0 ||
+        _mm_movemask_ps(_mm_cmpgt_ps(large, _mm_set1_ps(3.4028234663852886e38f))) != 0)
+        return false;
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        __m128 r0 = _mm_load_ps(gains[j]), r1 = _mm_load_ps(gains[j + 1]), r2 = _mm_load_ps(gains[j + 2]),
+               r3 = _mm_load_ps(gains[j + 3]);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_storeu_ps(dry + j, r0);
+        _mm_storeu_ps(w + j, r1);
+        _mm_storeu_ps(s + j, r2);
+        _mm_storeu_ps(t + j, r3);
+    }
+    for (; j < n; ++j) {
+        dry[j] = gains[j][0];
+        w[j] = gains[j][1];
+        s[j] = gains[j][2];
+        t[j] = gains[j][3];
+    }
+    if constexpr (!Mono) {
+        j = 0;
+        for (; j + 4 <= n; j += 4) {
+            const __m128 a = _mm_load_ps(pairs[j]), b = _mm_load_ps(pairs[j + 2]);
+            _mm_storeu_ps(vL + j, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            _mm_storeu_ps(vR + j, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        }
+        for (; j < n; ++j) {
+            vL[j] = pairs[j][0];
+            vR[j] = pairs[j][1];
+        }
+    }
+    const int last = n - 1;
+    dryGain = gains[last][0];
+    wetGain = gains[last][1];
+    spread = gains[last][2];
+    pan = gains[last][3];
+    alignas(16) float a[5][4];
+    _mm_store_ps(a[0], hp);
+    _mm_store_ps(a[1], x1);
+    _mm_store_ps(a[2], x2);
+    _mm_store_ps(a[3], y1);
+    _mm_store_ps(a[4], y2);
+    hpfStateL = a[0][0];
+    presenceStateL[0] = a[1][0];
+    presenceStateL[1] = a[2][0];
+    presenceStateL[2] = a[3][0];
+    presenceStateL[3] = a[4][0];
+    if constexpr (Mono) {
+        hpfStateR = a[0][0];
+        // One sample moves the right memories on by one place, two replace them.
+        if (n >= 2) {
+            presenceStateR[1] = a[2][0];
+            presenceStateR[3] = a[4][0];
+        } else {
+            presenceStateR[1] = presenceStateR[0];
+            presenceStateR[3] = presenceStateR[2];
+        }
+        presenceStateR[0] = a[1][0];
+        presenceStateR[2] = a[3][0];
+    } else {
+        hpfStateR = a[0][1];
+        presenceStateR[0] = a[1][1];
+        presenceStateR[1] = a[2][1];
+        presenceStateR[2] = a[3][1];
+        presenceStateR[3] = a[4][1];
+    }
+    return true;
+}
+
 // inputStage on vectors: the four gains in one, the two channels' filters in
 // the low two lanes of others, each lane the same operations in the same order.
 // A sample where some value would leave the guard's identity range (a small or
 // a non-finite one) runs through inputStage itself instead.
 template <bool Mono>
 void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR) {
+    if (n < 1 || fastInputBatch<Mono>(n, k, s, t, w, dry, vL, vR)) return;
     const __m128 targets = _mm_setr_ps(dryTarget, wetTarget, spreadTarget, panTarget);
     const __m128 kv = _mm_set1_ps(k);
     const bool gated = feedGate != 0;
@@ -271,15 +407,80 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
     store();
 }
 
-// At the host rate itself: the wet stage and the output of each frame in one
-// loop, so that the chains of the two meters overlap. The dry gain is the one
-// the sub-block's last base sample left, as in writeOutput.
+// At the host rate itself: the wet stage and the output of each frame, four
+// frames a vector, each lane the operations of wetSample and outputFrame in
+// their order. The two peak meters share one vector (wet, dry) in double: a
+// reading M and a magnitude m give max(m, float(0.99 M)), which is the written
+// rule's value (rounding to float is monotone and m is a float), without a
+// branch; the recursion is all that runs frame by frame. The dry gain is the
+// one the sub-block's last base sample left, as in writeOutput.
 void MurmexAlg::fastOutput(const float* inL, const float* inR, float* outL, float* outR, int n, const float* yL,
                            const float* yR, const float* s, const float* t, const float* w, bool oneOutput) {
     const bool panLaw = panBal == 0;
     const float dry = dryGain;
-    float wetPeak = wetMeter, dryPeak = dryMeter;
-    for (int i = 0; i < n; ++i) {
+    const __m128 dryV = _mm_set1_ps(dry);
+    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 maxFinite = _mm_set1_ps(3.4028234663852886e38f);
+    const __m128d decay = _mm_set1_pd(0.99);
+    // |v| where v is finite, else 0.
+    auto magnitude = [&](__m128 v) {
+        const __m128 m = _mm_and_ps(v, absMask);
+        return _mm_and_ps(m, _mm_cmple_ps(m, maxFinite));
+    };
+    auto select = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+    __m128d peaks = _mm_setr_pd(static_cast<double>(static_cast<float>(wetMeter)),
+                                static_cast<double>(static_cast<float>(dryMeter)));
+    auto meterStep = [&](__m128d m) {
+        peaks = _mm_max_pd(m, _mm_cvtps_pd(_mm_cvtpd_ps(_mm_mul_pd(decay, peaks))));
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 sv = _mm_loadu_ps(s + i), tv = _mm_loadu_ps(t + i), wv = _mm_loadu_ps(w + i);
+        const __m128 l = _mm_loadu_ps(yL + i), r = _mm_loadu_ps(yR + i);
+        // B8.
+        const __m128 rest = _mm_sub_ps(one, sv);
+        const __m128 oL = _mm_add_ps(_mm_mul_ps(sv, l), _mm_mul_ps(rest, r));
+        const __m128 oR = _mm_add_ps(_mm_mul_ps(rest, l), _mm_mul_ps(sv, r));
+        // B9: both sides of the centre, each lane takes its own.
+        const __m128 left = _mm_cmplt_ps(tv, half);
+        const __m128 dl = _mm_add_ps(_mm_sub_ps(half, tv), _mm_sub_ps(half, tv));
+        const __m128 dr = _mm_add_ps(_mm_sub_ps(tv, half), _mm_sub_ps(tv, half));
+        __m128 L, R;
+        if (panLaw) {
+            L = select(left, _mm_add_ps(oL, _mm_mul_ps(dl, oR)), _mm_sub_ps(oL, _mm_mul_ps(dr, oL)));
+            R = select(left, _mm_sub_ps(oR, _mm_mul_ps(dl, oR)), _mm_add_ps(oR, _mm_mul_ps(dr, oL)));
+        } else {
+            L = select(left, _mm_mul_ps(_mm_add_ps(one, dl), oL), _mm_mul_ps(_mm_sub_ps(one, dr), oL));
+            R = select(left, _mm_mul_ps(_mm_sub_ps(one, dl), oR), _mm_mul_ps(_mm_add_ps(one, dr), oR));
+        }
+        // B10.
+        L = _mm_mul_ps(L, wv);
+        R = _mm_mul_ps(R, wv);
+        const __m128 wetMag = _mm_max_ps(magnitude(L), magnitude(R));
+        __m128 wL = L, wR = R;
+        if (oneOutput) wL = wR = _mm_mul_ps(_mm_add_ps(R, L), half);
+        _mm_storeu_ps(wetOutL + i, wL);
+        _mm_storeu_ps(wetOutR + i, wR);
+        // C1..C3.
+        const __m128 dL = _mm_mul_ps(dryV, _mm_loadu_ps(inL + i));
+        const __m128 dR = _mm_mul_ps(dryV, _mm_loadu_ps(inR + i));
+        const __m128 dryMag = _mm_max_ps(magnitude(dL), magnitude(dR));
+        const __m128 sumL = zyl::simd::guard4(_mm_add_ps(dL, wL));
+        const __m128 sumR = zyl::simd::guard4(_mm_add_ps(dR, wR));
+        _mm_storeu_ps(outL + i, sumL);
+        _mm_storeu_ps(outR + i, sumR);
+        // Frame by frame: (wet, dry) magnitude pairs.
+        const __m128 lo = _mm_unpacklo_ps(wetMag, dryMag), hi = _mm_unpackhi_ps(wetMag, dryMag);
+        meterStep(_mm_cvtps_pd(lo));
+        meterStep(_mm_cvtps_pd(_mm_movehl_ps(lo, lo)));
+        meterStep(_mm_cvtps_pd(hi));
+        meterStep(_mm_cvtps_pd(_mm_movehl_ps(hi, hi)));
+    }
+    alignas(16) double p[2];
+    _mm_store_pd(p, peaks);
+    float wetPeak = static_cast<float>(p[0]), dryPeak = static_cast<float>(p[1]);
+    for (; i < n; ++i) {
         float L, R;
         engine_steps::wetSample(yL[i], yR[i], s[i], t[i], w[i], panLaw, L, R);
         wetPeak = engine_steps::meterStep(wetPeak, L, R);
