@@ -85,7 +85,11 @@ private:
         float kf;  // fade coefficient
         int factor;
     };
-    static constexpr int kMaxFrames = kSubBlock / 4;  // inner frames of 64 base samples
+    // The live processors take up to kBatch base samples at once (several
+    // sub-blocks), so that many inner frames' sums run side by side.
+    static constexpr int kBatch = 128;
+    static constexpr int kMaxFrames = kBatch / 4;  // inner frames of a batch
+    static constexpr int kMaxSubBlocks = 16;
 
     // Shared by both kinds of block processor.
     BlockCoefs blockStart();
@@ -186,8 +190,8 @@ private:
     alignas(64) float taps160[32] = {};
     int preIndex = 255;
     int postIndex = 255;
-    alignas(64) float baseInL[kSubBlock] = {};
-    alignas(64) float baseInR[kSubBlock] = {};
+    alignas(64) float baseInL[kBatch] = {};
+    alignas(64) float baseInR[kBatch] = {};
     alignas(64) float wetOutL[kSubBlock] = {};
     alignas(64) float wetOutR[kSubBlock] = {};
     int outIndex = 63;
@@ -232,7 +236,7 @@ private:
     alignas(64) float outPairs[256 * 8] = {};
     int outPairIndex = 127;
     alignas(64) float interpTaps8[64 * 8] = {};  // the four phase taps of each ring entry, twice
-    alignas(64) float decOut[2 * 2 * 8] = {};
+    alignas(64) float decOut[2 * (kMaxFrames / 8) * 8] = {};
     alignas(64) float interpOut[(kMaxFrames + 1) * 8] = {};
     alignas(64) float springSums[6][2 * 2 * 8] = {};
     const zyl::simd::Kernels* kernels = nullptr;

@@ -71,16 +71,14 @@ void MurmexAlg::fastBlock(float** inputs, float** outputs, int sampleFrames, boo
     const BlockCoefs bc = blockStart();
     if (sampleFrames < 1) return;
     // The sub-blocks of the straightforward processors (64 - carried, 64, ...,
-    // the rest), gathered into batches of at most 64 base samples: at factors 2
-    // and 4 a batch holds two or four of them, so that the inner frames of a
-    // batch fill the vector lanes as they do at factor 1.
-    SubBlock batch[4];
+    // the rest), gathered into batches of at most kBatch base samples.
+    SubBlock batch[kMaxSubBlocks];
     int n = 0, baseTotal = 0, offset = 0, fill = preFill;
     while (offset < sampleFrames) {
         int count = kSubBlock - fill;
         if (count > sampleFrames - offset) count = sampleFrames - offset;
         const int nBase = (fill + count) / bc.factor;
-        if (n == 4 || baseTotal + nBase > kSubBlock) {
+        if (n == kMaxSubBlocks || baseTotal + nBase > kBatch) {
             if (mono) fastBatch<true, LowCpu>(inL, inR, outL, outR, batch, n, bc);
             else fastBatch<false, LowCpu>(inL, inR, outL, outR, batch, n, bc);
             n = 0;
@@ -101,7 +99,7 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
     const bool oneOutput = outL == outR;
     // A. Every sub-block's input to the base rate, in order; the frames it
     // carries into the next one are kept in preFill as there.
-    int carried[4];
+    int carried[kMaxSubBlocks];
     for (int b = 0; b < nSub; ++b) {
         carried[b] = preFill;
         toBaseRate<Mono, engine_steps::FastGuard>(inL + sub[b].offset, inR + sub[b].offset, sub[b].count, bc.factor,
@@ -110,8 +108,8 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
     const int nBase = sub[nSub - 1].base + sub[nSub - 1].nBase;
 
     // 1. Smoothing, conditioning, decimator history.
-    float gSpread[kSubBlock], gPan[kSubBlock], gWet[kSubBlock], gDry[kSubBlock], vL[kSubBlock], vR[kSubBlock];
-    int phaseOf[kSubBlock], groupOf[kSubBlock];
+    float gSpread[kBatch], gPan[kBatch], gWet[kBatch], gDry[kBatch], vL[kBatch], vR[kBatch];
+    int phaseOf[kBatch], groupOf[kBatch];
     const float dryBefore = dryGain;
     fastInputStage<Mono>(nBase, bc.k, gSpread, gPan, gWet, gDry, vL, vR);
     int frames = 0;
@@ -137,7 +135,7 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
     // 4. Interpolation of every group the batch touches: the one running when
     // it starts (-1) if a base sample comes before its first frame, then one
     // per frame.
-    float yL[kSubBlock], yR[kSubBlock];
+    float yL[kBatch], yR[kBatch];
     if (nBase > 0) {
         const int g0 = groupOf[0];
         const int groups = frames - g0;
@@ -203,8 +201,8 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
     // small: some value at or below 2^-35 or NaN; large: the largest magnitude
     // (an infinity shows there).
     __m128 smallG = _mm_setzero_ps(), smallF = _mm_setzero_ps(), large = _mm_setzero_ps();
-    alignas(16) float gains[kSubBlock][4];
-    alignas(16) float pairs[kSubBlock][2];
+    alignas(16) float gains[kBatch][4];
+    alignas(16) float pairs[kBatch][2];
     for (int j = 0; j < n; ++j) {
         // B1.
         g = _mm_add_ps(g, _mm_mul_ps(_mm_sub_ps(targets, g), kv));
@@ -505,7 +503,7 @@ void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
     dec.factor = 4;
     dec.count = 256;
     dec.nc = Mono ? 1 : 2;
-    dec.nv = frames > 8 ? 2 : 1;
+    dec.nv = (frames + 7) / 8;
     dec.out = decOut;
     for (int r = 0; r < 4; ++r) {
         dec.phase[0][r] = decPhaseL[r] + b;

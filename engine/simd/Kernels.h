@@ -51,7 +51,7 @@ struct PolyphaseJob {
     int factor;  // 2 or 4
     int count;   // number of taps
     int nc;      // 1..2 channels
-    int nv;      // 1..2 vectors of 8 lanes
+    int nv;      // 1..4 vectors of 8 lanes
     float* out;
 };
 

@@ -201,11 +201,15 @@ inline void polyphasePass(const PolyphaseJob& job, int laneOff) {
 template <class V, int F>
 inline void polyphaseFactor(const PolyphaseJob& job) {
     for (int laneOff = 0; laneOff < 8; laneOff += V::kWidth) {
-        switch (job.nc * 4 + job.nv) {
-        case 1 * 4 + 1: polyphasePass<V, F, 1, 1>(job, laneOff); break;
-        case 1 * 4 + 2: polyphasePass<V, F, 1, 2>(job, laneOff); break;
-        case 2 * 4 + 1: polyphasePass<V, F, 2, 1>(job, laneOff); break;
-        case 2 * 4 + 2: polyphasePass<V, F, 2, 2>(job, laneOff); break;
+        switch (job.nc * 8 + job.nv) {
+        case 1 * 8 + 1: polyphasePass<V, F, 1, 1>(job, laneOff); break;
+        case 1 * 8 + 2: polyphasePass<V, F, 1, 2>(job, laneOff); break;
+        case 1 * 8 + 3: polyphasePass<V, F, 1, 3>(job, laneOff); break;
+        case 1 * 8 + 4: polyphasePass<V, F, 1, 4>(job, laneOff); break;
+        case 2 * 8 + 1: polyphasePass<V, F, 2, 1>(job, laneOff); break;
+        case 2 * 8 + 2: polyphasePass<V, F, 2, 2>(job, laneOff); break;
+        case 2 * 8 + 3: polyphasePass<V, F, 2, 3>(job, laneOff); break;
+        case 2 * 8 + 4: polyphasePass<V, F, 2, 4>(job, laneOff); break;
         default: break;
         }
     }
