@@ -634,7 +634,7 @@ bool SingleSpringAlg::finishChunksFast(const ChunkEnd* ends, int count, int vect
                 }
         } else {
             const int top = s.kernelIndex + kLightTap;
-            for (int f = 0; f < n; f += 4) {
+            for (int f = 0; f < ((n + 7) & ~7); f += 4) {  // whole vectors of eight, as the kernel reads them
                 _mm_store_ps(sumA[l] + f, reversed(s.kernelRingA + top - f - 3));
                 _mm_store_ps(sumB[l] + f, reversed(s.kernelRingB + top - f - 3));
             }
