@@ -121,6 +121,7 @@ private:
     void fastInputStage(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR);
     template <bool Mono>
     bool fastInputBatch(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR);
+    void stepPendingMeters(int from);
     void fastOutput(const float* inL, const float* inR, float* outL, float* outR, int n, const float* yL,
                     const float* yR, const float* s, const float* t, const float* w, bool oneOutput);
     template <bool LowCpu>
@@ -242,4 +243,9 @@ private:
     // a whole ring's worth on, every stuffed entry in them is a zero.
     int postFactor = 1;
     int postFrames = 0;
+    // At the host rate: the (wet, dry) magnitudes of the last batch's frames whose
+    // meter steps have not run yet; they run in the next input stage or at the
+    // end of the call, so the meters read the same between calls.
+    alignas(16) float pendingMagnitudes[kSubBlock][2] = {};
+    int pendingMeterCount = 0;
 };
