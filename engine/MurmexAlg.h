@@ -74,6 +74,9 @@ public:
     void processFastReplacingMonoLowCPU(float** inputs, float** outputs, int sampleFrames, int); // [audio thread]
 
     static constexpr int kSubBlock = 64;
+    // The live processors take up to kBatch base samples at once (several
+    // sub-blocks), so that many inner frames' sums run side by side.
+    static constexpr int kBatch = 128;
 
 private:
     friend class MurmexProbe;  // tests
@@ -85,9 +88,6 @@ private:
         float kf;  // fade coefficient
         int factor;
     };
-    // The live processors take up to kBatch base samples at once (several
-    // sub-blocks), so that many inner frames' sums run side by side.
-    static constexpr int kBatch = 128;
     static constexpr int kMaxFrames = kBatch / 4;  // inner frames of a batch
     static constexpr int kMaxSubBlocks = 16;
 
@@ -124,6 +124,7 @@ private:
     void fastInputStage(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR);
     template <bool Mono>
     bool fastInputBatch(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR);
+    void stepPendingMeters(int from);
     void fastOutput(const float* inL, const float* inR, float* outL, float* outR, int n, const float* yL,
                     const float* yR, const float* s, const float* t, const float* w, bool oneOutput);
     template <bool LowCpu>
@@ -245,4 +246,9 @@ private:
     // a whole ring's worth on, every stuffed entry in them is a zero.
     int postFactor = 1;
     int postFrames = 0;
+    // At the host rate: the (wet, dry) magnitudes of the last batch's frames whose
+    // meter steps have not run yet; they run in the next input stage or at the
+    // end of the call, so the meters read the same between calls.
+    alignas(16) float pendingMagnitudes[kBatch][2] = {};
+    int pendingMeterCount = 0;
 };

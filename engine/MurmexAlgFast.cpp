@@ -18,6 +18,7 @@
 #include "engine/MurmexAlg.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include <emmintrin.h>
 
@@ -29,6 +30,9 @@
 namespace {
 
 using zyl::simd::guard;
+
+// The gated input.
+constexpr float kSilence[MurmexAlg::kBatch] = {};
 
 // Full springs of each configuration; the others run the light step.
 constexpr bool kFullSpring[4][6] = {
@@ -91,6 +95,33 @@ void MurmexAlg::fastBlock(float** inputs, float** outputs, int sampleFrames, boo
     }
     if (mono) fastBatch<true, LowCpu>(inL, inR, outL, outR, batch, n, bc);
     else fastBatch<false, LowCpu>(inL, inR, outL, outR, batch, n, bc);
+    stepPendingMeters(0);
+}
+
+// The two meters' readings as one vector (wet, dry) in double, and back.
+static inline __m128d metersVector(float wet, float dry) {
+    return _mm_setr_pd(static_cast<double>(wet), static_cast<double>(dry));
+}
+
+// One meter step of both meters: a reading M and a magnitude m give
+// max(m, float(0.99 M)), which is meterStep's value (rounding to float is
+// monotone and m is a float), without a branch. m: (wet, dry) as floats.
+static inline __m128d meterStep2(__m128d peaks, const float* m) {
+    const __m128 pair = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(m)));
+    return _mm_max_pd(_mm_cvtps_pd(pair), _mm_cvtps_pd(_mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(0.99), peaks))));
+}
+
+// The meter recursion over the pending magnitudes from `from` on; empties them.
+void MurmexAlg::stepPendingMeters(int from) {
+    if (from < pendingMeterCount) {
+        __m128d peaks = metersVector(wetMeter, dryMeter);
+        for (int i = from; i < pendingMeterCount; ++i) peaks = meterStep2(peaks, pendingMagnitudes[i]);
+        alignas(16) double p[2];
+        _mm_store_pd(p, peaks);
+        wetMeter = static_cast<float>(p[0]);
+        dryMeter = static_cast<float>(p[1]);
+    }
+    pendingMeterCount = 0;
 }
 
 template <bool Mono, bool LowCpu>
@@ -178,8 +209,9 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
 // guard's identity range (where the guard and the non-finite checks change
 // nothing): no test per sample, only a record of whether some value left it.
 // If one did, nothing is kept and the caller runs the batch sample by sample.
-// Lanes as in fastInputStage; at mono the right filter memories are set at the
-// end to what following the left ones gives.
+// Lanes as in fastInputStage, except at mono: there every lane runs the left
+// channel, and the right filter memories are set at the end to what following
+// the left ones gives.
 template <bool Mono>
 bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR) {
     const __m128 targets = _mm_setr_ps(dryTarget, wetTarget, spreadTarget, panTarget);
@@ -193,29 +225,31 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     const __m128 low = _mm_set1_ps(zyl::simd::kGuardIdentityAbove);
     __m128 g = _mm_setr_ps(dryGain, wetGain, spread, pan);
-    __m128 hp = _mm_setr_ps(hpfStateL, hpfStateR, 0.0f, 0.0f);
-    __m128 x1 = _mm_setr_ps(presenceStateL[0], presenceStateR[0], 0.0f, 0.0f);
-    __m128 x2 = _mm_setr_ps(presenceStateL[1], presenceStateR[1], 0.0f, 0.0f);
-    __m128 y1 = _mm_setr_ps(presenceStateL[2], presenceStateR[2], 0.0f, 0.0f);
-    __m128 y2 = _mm_setr_ps(presenceStateL[3], presenceStateR[3], 0.0f, 0.0f);
+    auto lanes = [](float l, float r) { return Mono ? _mm_set1_ps(l) : _mm_setr_ps(l, r, 0.0f, 0.0f); };
+    __m128 hp = lanes(hpfStateL, hpfStateR);
+    __m128 x1 = lanes(presenceStateL[0], presenceStateR[0]);
+    __m128 x2 = lanes(presenceStateL[1], presenceStateR[1]);
+    __m128 y1 = lanes(presenceStateL[2], presenceStateR[2]);
+    __m128 y2 = lanes(presenceStateL[3], presenceStateR[3]);
     // small: some value at or below 2^-35 or NaN; large: the largest magnitude
     // (an infinity shows there).
-    __m128 smallG = _mm_setzero_ps(), smallF = _mm_setzero_ps(), large = _mm_setzero_ps();
+    __m128 small = _mm_setzero_ps(), large = _mm_setzero_ps();
     alignas(16) float gains[kBatch][4];
     alignas(16) float pairs[kBatch][2];
-    for (int j = 0; j < n; ++j) {
+    // The last batch's meters step along: their chain overlaps the filters'.
+    const int meterSteps = pendingMeterCount < n ? pendingMeterCount : n;
+    __m128d peaks = metersVector(wetMeter, dryMeter);
+    const float* inL = gated ? kSilence : baseInL;
+    const float* inR = gated ? kSilence : baseInR;
+    auto step = [&](int j, auto withMeter) __attribute__((always_inline)) {
+        if constexpr (withMeter.value) peaks = meterStep2(peaks, pendingMagnitudes[j]);
         // B1.
         g = _mm_add_ps(g, _mm_mul_ps(_mm_sub_ps(targets, g), kv));
         _mm_store_ps(gains[j], g);
         const __m128 mg = _mm_and_ps(g, absMask);
-        smallG = _mm_or_ps(smallG, _mm_cmpngt_ps(mg, low));
         large = _mm_max_ps(large, mg);
         // B2..B5.
-        __m128 x = _mm_setzero_ps();
-        if (!gated) {
-            if constexpr (Mono) x = _mm_load_ss(baseInL + j);
-            else x = _mm_unpacklo_ps(_mm_load_ss(baseInL + j), _mm_load_ss(baseInR + j));
-        }
+        const __m128 x = Mono ? _mm_load1_ps(inL + j) : _mm_unpacklo_ps(_mm_load_ss(inL + j), _mm_load_ss(inR + j));
         const __m128 st = _mm_add_ps(hp, _mm_mul_ps(_mm_sub_ps(x, hp), hc));
         const __m128 h = _mm_sub_ps(x, st);
         const __m128 y = _mm_sub_ps(
@@ -223,9 +257,9 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
                        _mm_mul_ps(d1, y1)),
             _mm_mul_ps(d2, y2));
         const __m128 v = Mono ? _mm_mul_ps(_mm_mul_ps(pGainV, y), trimV) : _mm_mul_ps(gV, y);
-        // Mono: lanes 0 and 1 hold st and y; stereo: all four (both channels).
-        const __m128 m = _mm_and_ps(Mono ? _mm_unpacklo_ps(st, y) : _mm_movelh_ps(st, y), absMask);
-        smallF = _mm_or_ps(smallF, _mm_cmpngt_ps(m, low));
+        // st and y of both channels (mono: of the left one twice).
+        const __m128 m = _mm_and_ps(_mm_movelh_ps(st, y), absMask);
+        small = _mm_or_ps(small, _mm_or_ps(_mm_cmpngt_ps(mg, low), _mm_cmpngt_ps(m, low)));
         large = _mm_max_ps(large, _mm_max_ps(m, _mm_and_ps(v, absMask)));
         hp = st;
         x2 = x1;
@@ -238,12 +272,18 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
         } else {
             _mm_storel_pi(reinterpret_cast<__m64*>(pairs[j]), v);
         }
-    }
-    const int filterLanes = Mono ? 0x3 : 0xf;
-    if (_mm_movemask_ps(smallG) != 0 || (_mm_movemask_ps(smallF) & filterLanes) != 0 ||
-        _mm_movemask_ps(_mm_cmpgt_ps(large, _mm_set1_ps(3.4028234663852886e38f))) != 0)
-        return false;
+    };
     int j = 0;
+    for (; j < meterSteps; ++j) step(j, std::true_type{});
+    for (; j < n; ++j) step(j, std::false_type{});
+    if (_mm_movemask_ps(small) != 0 || _mm_movemask_ps(_mm_cmpgt_ps(large, _mm_set1_ps(3.4028234663852886e38f))) != 0)
+        return false;
+    alignas(16) double p[2];
+    _mm_store_pd(p, peaks);
+    wetMeter = static_cast<float>(p[0]);
+    dryMeter = static_cast<float>(p[1]);
+    stepPendingMeters(meterSteps);
+    j = 0;
     for (; j + 4 <= n; j += 4) {
         __m128 r0 = _mm_load_ps(gains[j]), r1 = _mm_load_ps(gains[j + 1]), r2 = _mm_load_ps(gains[j + 2]),
                r3 = _mm_load_ps(gains[j + 3]);
@@ -315,7 +355,8 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
 // a non-finite one) runs through inputStage itself instead.
 template <bool Mono>
 void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR) {
-    if (n < 1 || fastInputBatch<Mono>(n, k, s, t, w, dry, vL, vR)) return;
+    if (n >= 1 && fastInputBatch<Mono>(n, k, s, t, w, dry, vL, vR)) return;
+    stepPendingMeters(0);
     const __m128 targets = _mm_setr_ps(dryTarget, wetTarget, spreadTarget, panTarget);
     const __m128 kv = _mm_set1_ps(k);
     const bool gated = feedGate != 0;
@@ -407,11 +448,9 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
 
 // At the host rate itself: the wet stage and the output of each frame, four
 // frames a vector, each lane the operations of wetSample and outputFrame in
-// their order. The two peak meters share one vector (wet, dry) in double: a
-// reading M and a magnitude m give max(m, float(0.99 M)), which is the written
-// rule's value (rounding to float is monotone and m is a float), without a
-// branch; the recursion is all that runs frame by frame. The dry gain is the
-// one the sub-block's last base sample left, as in writeOutput.
+// their order. The meters' magnitudes are queued; their recursion runs in the
+// next batch's input stage or at the end of the call. The dry gain is the one
+// the sub-block's last base sample left, as in writeOutput.
 void MurmexAlg::fastOutput(const float* inL, const float* inR, float* outL, float* outR, int n, const float* yL,
                            const float* yR, const float* s, const float* t, const float* w, bool oneOutput) {
     const bool panLaw = panBal == 0;
@@ -420,18 +459,14 @@ void MurmexAlg::fastOutput(const float* inL, const float* inR, float* outL, floa
     const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     const __m128 maxFinite = _mm_set1_ps(3.4028234663852886e38f);
-    const __m128d decay = _mm_set1_pd(0.99);
     // |v| where v is finite, else 0.
     auto magnitude = [&](__m128 v) {
         const __m128 m = _mm_and_ps(v, absMask);
         return _mm_and_ps(m, _mm_cmple_ps(m, maxFinite));
     };
     auto select = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
-    __m128d peaks = _mm_setr_pd(static_cast<double>(static_cast<float>(wetMeter)),
-                                static_cast<double>(static_cast<float>(dryMeter)));
-    auto meterStep = [&](__m128d m) {
-        peaks = _mm_max_pd(m, _mm_cvtps_pd(_mm_cvtpd_ps(_mm_mul_pd(decay, peaks))));
-    };
+    float(*queued)[2] = pendingMagnitudes + pendingMeterCount;
+    pendingMeterCount += n;
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128 sv = _mm_loadu_ps(s + i), tv = _mm_loadu_ps(t + i), wv = _mm_loadu_ps(w + i);
@@ -468,29 +503,31 @@ void MurmexAlg::fastOutput(const float* inL, const float* inR, float* outL, floa
         const __m128 sumR = zyl::simd::guard4(_mm_add_ps(dR, wR));
         _mm_storeu_ps(outL + i, sumL);
         _mm_storeu_ps(outR + i, sumR);
-        // Frame by frame: (wet, dry) magnitude pairs.
-        const __m128 lo = _mm_unpacklo_ps(wetMag, dryMag), hi = _mm_unpackhi_ps(wetMag, dryMag);
-        meterStep(_mm_cvtps_pd(lo));
-        meterStep(_mm_cvtps_pd(_mm_movehl_ps(lo, lo)));
-        meterStep(_mm_cvtps_pd(hi));
-        meterStep(_mm_cvtps_pd(_mm_movehl_ps(hi, hi)));
+        // (wet, dry) pairs, frame by frame.
+        _mm_storeu_ps(queued[i], _mm_unpacklo_ps(wetMag, dryMag));
+        _mm_storeu_ps(queued[i + 2], _mm_unpackhi_ps(wetMag, dryMag));
     }
-    alignas(16) double p[2];
-    _mm_store_pd(p, peaks);
-    float wetPeak = static_cast<float>(p[0]), dryPeak = static_cast<float>(p[1]);
+    // The same for the last frames, one by one.
+    auto scalarMagnitude = [](float a, float b) {
+        float ma = __builtin_fabsf(a), mb = __builtin_fabsf(b);
+        if (!isFiniteSample(ma)) ma = 0.0f;
+        if (!isFiniteSample(mb)) mb = 0.0f;
+        return ma < mb ? mb : ma;
+    };
     for (; i < n; ++i) {
         float L, R;
         engine_steps::wetSample(yL[i], yR[i], s[i], t[i], w[i], panLaw, L, R);
-        wetPeak = engine_steps::meterStep(wetPeak, L, R);
+        queued[i][0] = scalarMagnitude(L, R);
         float wL = L, wR = R;
         if (oneOutput) wL = wR = (R + L) * 0.5f;
         wetOutL[i] = wL;
         wetOutR[i] = wR;
-        const float xL = inL[i], xR = inR[i];
-        engine_steps::outputFrame<engine_steps::FastGuard>(dry, xL, xR, wL, wR, true, dryPeak, outL[i], outR[i]);
+        const float dL = dry * inL[i];
+        const float dR = dry * inR[i];
+        queued[i][1] = scalarMagnitude(dL, dR);
+        outL[i] = engine_steps::FastGuard::apply(dL + wL);
+        outR[i] = engine_steps::FastGuard::apply(dR + wR);
     }
-    wetMeter = wetPeak;
-    dryMeter = dryPeak;
 }
 
 template <bool Mono, bool LowCpu>
