@@ -722,52 +722,59 @@ void MurmexAlg::expandToHostRateFast(int nBase, int factor, int groupOffset, int
         return;
     }
     const float* taps = factor == 2 ? halfbandTaps : taps160;
-    // The frames of a group side by side, one a lane (at factor 2 the two of
-    // each channel): lane q sums taps q, q + factor, ... with the base samples.
-    alignas(16) float pairTaps[8][4];
-    if (factor == 2)
-        for (int i = 0; i < 8; ++i)
-            for (int l = 0; l < 4; ++l) pairTaps[i][l] = taps[2 * i + (l & 1)];
+    // Frame q of group j takes tap q + factor i with base sample j - i (i < 8):
+    // a polyphase sum over the base samples, formed four groups a vector from a
+    // straight copy of the base samples (the seven before the sub-block first).
+    constexpr int kOlder = 7;
+    alignas(16) float histL[kOlder + kSubBlock + 4], histR[kOlder + kSubBlock + 4];
+    const int newest = (postIndex + factor - 1) & mask;  // base sample -1
+    for (int i = 0; i < kOlder; ++i) {
+        histL[kOlder - 1 - i] = postRingL[(newest + factor * i) & mask];
+        histR[kOlder - 1 - i] = postRingR[(newest + factor * i) & mask];
+    }
     for (int j = 0; j < nBase; ++j) {
+        histL[kOlder + j] = wetOutL[j];
+        histR[kOlder + j] = wetOutR[j];
         for (int q = 0; q < factor; ++q) {
             postIndex = (postIndex + mask) & mask;
             postRingL[postIndex] = q == 0 ? wetOutL[j] : 0.0f;
             postRingR[postIndex] = q == 0 ? wetOutR[j] : 0.0f;
         }
-        // The ring as the frames of group j see it: frame q reads entry
-        // postIndex + (factor - 1 - q) + k for tap k; the base samples sit at k = q + factor i.
-        const int groupStart = (postIndex + factor - 1) & mask;  // base sample j
-        alignas(16) float frameL[4], frameR[4];
-        if (factor == 4) {
-            __m128 accL = _mm_setzero_ps(), accR = _mm_setzero_ps();
-            for (int i = 0; i < 8; ++i) {
-                const int idx = (groupStart + 4 * i) & mask;
-                const __m128 t = _mm_loadu_ps(taps + 4 * i);
-                accL = _mm_add_ps(accL, _mm_mul_ps(t, _mm_set1_ps(postRingL[idx])));
-                accR = _mm_add_ps(accR, _mm_mul_ps(t, _mm_set1_ps(postRingR[idx])));
-            }
-            _mm_store_ps(frameL, accL);
-            _mm_store_ps(frameR, accR);
-        } else {
-            __m128 acc = _mm_setzero_ps();  // left q0, q1, right q0, q1
-            for (int i = 0; i < 8; ++i) {
-                const int idx = (groupStart + 2 * i) & mask;
-                const __m128 w = _mm_setr_ps(postRingL[idx], postRingL[idx], postRingR[idx], postRingR[idx]);
-                acc = _mm_add_ps(acc, _mm_mul_ps(_mm_load_ps(pairTaps[i]), w));
-            }
-            alignas(16) float four[4];
-            _mm_store_ps(four, acc);
-            frameL[0] = four[0];
-            frameL[1] = four[1];
-            frameR[0] = four[2];
-            frameR[1] = four[3];
-        }
+    }
+    for (int j = nBase; j < nBase + 4; ++j) histL[kOlder + j] = histR[kOlder + j] = 0.0f;  // lanes past the end
+    alignas(16) float framesL[kSubBlock * 4 + 16], framesR[kSubBlock * 4 + 16];
+    for (int j0 = 0; j0 < nBase; j0 += 4) {
+        __m128 accL[4], accR[4];
         for (int q = 0; q < factor; ++q) {
-            const int n = j * factor + q - groupOffset;
-            if (n < 0) continue;
-            hostWetL[n] = frameL[q];
-            hostWetR[n] = frameR[q];
+            accL[q] = _mm_setzero_ps();
+            accR[q] = _mm_setzero_ps();
+            for (int i = 0; i < 8; ++i) {
+                const __m128 t = _mm_set1_ps(taps[q + factor * i]);
+                accL[q] = _mm_add_ps(accL[q], _mm_mul_ps(t, _mm_loadu_ps(histL + kOlder + j0 - i)));
+                accR[q] = _mm_add_ps(accR[q], _mm_mul_ps(t, _mm_loadu_ps(histR + kOlder + j0 - i)));
+            }
         }
+        // Groups in lanes, phases in vectors: interleave into frame order.
+        float* fl = framesL + j0 * factor;
+        float* fr = framesR + j0 * factor;
+        if (factor == 2) {
+            _mm_storeu_ps(fl, _mm_unpacklo_ps(accL[0], accL[1]));
+            _mm_storeu_ps(fl + 4, _mm_unpackhi_ps(accL[0], accL[1]));
+            _mm_storeu_ps(fr, _mm_unpacklo_ps(accR[0], accR[1]));
+            _mm_storeu_ps(fr + 4, _mm_unpackhi_ps(accR[0], accR[1]));
+        } else {
+            _MM_TRANSPOSE4_PS(accL[0], accL[1], accL[2], accL[3]);
+            _MM_TRANSPOSE4_PS(accR[0], accR[1], accR[2], accR[3]);
+            for (int g = 0; g < 4; ++g) {
+                _mm_storeu_ps(fl + 4 * g, accL[g]);
+                _mm_storeu_ps(fr + 4 * g, accR[g]);
+            }
+        }
+    }
+    // The carried frames of the first group went out with the previous call.
+    for (int n = 0; n < nBase * factor - groupOffset; ++n) {
+        hostWetL[n] = framesL[n + groupOffset];
+        hostWetR[n] = framesR[n + groupOffset];
     }
     postFrames = mask + 1;
     // Frames of a group still incomplete at the end: as in expandToHostRate.
