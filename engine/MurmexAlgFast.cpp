@@ -140,24 +140,49 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
 
     // 1. Smoothing, conditioning, decimator history.
     float gSpread[kBatch], gPan[kBatch], gWet[kBatch], gDry[kBatch], vL[kBatch], vR[kBatch];
-    int phaseOf[kBatch], groupOf[kBatch];
     const float dryBefore = dryGain;
     fastInputStage<Mono>(nBase, bc.k, gSpread, gPan, gWet, gDry, vL, vR);
-    int frames = 0;
+    // Base sample i is phase (p0 + i) & 3 of the group (p0 + i) >> 2 places on
+    // from the one running: the phase counter before it, and the groups it
+    // completed before it.
+    const int p0 = phaseCounter;
     const int firstGroup = decGroup;
-    for (int i = 0; i < nBase; ++i) {
-        phaseCounter = phaseCounter == 3 ? 0 : phaseCounter + 1;
-        const int r = (phaseCounter + 3) & 3;
-        const int g = decGroup & 127;
+    auto groupAt = [&](int q) {
+        return static_cast<int>((static_cast<unsigned>(firstGroup) + static_cast<unsigned>(q >> 2)) & 127u);
+    };
+    auto history = [&](int i) {
+        const int r = (p0 + i) & 3;
+        const int g = groupAt(p0 + i);
         decPhaseL[r][g] = decPhaseL[r][g + 128] = vL[i];
         decPhaseR[r][g] = decPhaseR[r][g + 128] = vR[i];
-        if (phaseCounter == 0) {
-            ++decGroup;
-            ++frames;
+    };
+    int i = 0;
+    for (const int head = (4 - p0) & 3; i < head && i < nBase; ++i) history(i);
+    // Four whole groups at a time: a transpose turns them into four groups of
+    // each phase, stored in both copies unless they run past the ring's end.
+    for (; i + 16 <= nBase; i += 16) {
+        const int g = groupAt(p0 + i);
+        if (g > 124) {
+            for (int j = i; j < i + 16; ++j) history(j);
+            continue;
         }
-        phaseOf[i] = phaseCounter;
-        groupOf[i] = frames - 1;
+        auto store = [&](const float* v, float (*phase)[256]) {
+            __m128 r0 = _mm_loadu_ps(v + i), r1 = _mm_loadu_ps(v + i + 4), r2 = _mm_loadu_ps(v + i + 8),
+                   r3 = _mm_loadu_ps(v + i + 12);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            const __m128 rows[4] = {r0, r1, r2, r3};
+            for (int r = 0; r < 4; ++r) {
+                _mm_storeu_ps(phase[r] + g, rows[r]);
+                _mm_storeu_ps(phase[r] + g + 128, rows[r]);
+            }
+        };
+        store(vL, decPhaseL);
+        store(vR, decPhaseR);
     }
+    for (; i < nBase; ++i) history(i);
+    const int frames = (p0 + nBase) >> 2;
+    phaseCounter = (p0 + nBase) & 3;
+    decGroup = static_cast<int>(static_cast<unsigned>(firstGroup) + static_cast<unsigned>(frames));
 
     // 2..3. Inner frames.
     const int pairStart = outPairIndex;
@@ -166,18 +191,23 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
     // 4. Interpolation of every group the batch touches: the one running when
     // it starts (-1) if a base sample comes before its first frame, then one
     // per frame.
-    float yL[kBatch], yR[kBatch];
+    // Base sample i takes phase (p0 + 1 + i) & 3 of group (p0 + 1 + i) >> 2 (the
+    // phase counter after it, the frames run up to it), group -1 being the one
+    // running when the batch starts: with the groups' phases laid end to end,
+    // sample i is entry i + ((p0 + 1) & 3).
+    alignas(16) float phasesL[kBatch + 8], phasesR[kBatch + 8];
+    const float* yL = phasesL + ((p0 + 1) & 3);
+    const float* yR = phasesR + ((p0 + 1) & 3);
     if (nBase > 0) {
-        const int g0 = groupOf[0];
+        const int g0 = ((p0 + 1) >> 2) - 1;
         const int groups = frames - g0;
         int first = pairStart - 1 - g0;
         if (first - groups + 1 < 0) first += 128;
         zyl::simd::InterpolationJob job{outPairs, interpTaps8, first, groups, interpOut};
         kernels->interpolation(job);
-        for (int i = 0; i < nBase; ++i) {
-            const float* y = interpOut + (groupOf[i] - g0) * 8;
-            yL[i] = y[phaseOf[i]];
-            yR[i] = y[4 + phaseOf[i]];
+        for (int g = 0; g < groups; ++g) {
+            _mm_store_ps(phasesL + 4 * g, _mm_load_ps(interpOut + 8 * g));
+            _mm_store_ps(phasesR + 4 * g, _mm_load_ps(interpOut + 8 * g + 4));
         }
     }
 
