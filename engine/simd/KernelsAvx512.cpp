@@ -8,6 +8,9 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+#include <utility>
+
 namespace zyl::simd {
 
 namespace {
@@ -106,15 +109,78 @@ void dispersionByPosition16(const DispersionJob& job) {
             }
 }
 
+// The same sums for shapes with few accumulators, which are bound by the
+// kernel loads rather than the arithmetic: the kernel vector of each position
+// is cut out of two aligned blocks of the reversed kernel (a block serves
+// sixteen positions) instead of being loaded across cache lines. Position
+// P's vector is reversed[q .. q + 15] with q = taps + 7 - P; q = 0 adds one
+// more position, whose taps are all padding zeros.
+template <int S>
+inline __m512 kernelWindow(__m512 lo, __m512 hi) {
+    // The zero-masked form: GCC 12 warns on the plain one.
+    return _mm512_castsi512_ps(_mm512_maskz_alignr_epi32(0xffff, _mm512_castps_si512(hi), _mm512_castps_si512(lo), S));
+}
+
+template <int NK, int NS>
+void dispersionByBlocks16(const DispersionJob& job) {
+    constexpr int NW = NK * NS * 2;
+    __m512 acc[NW];
+    ZYL_UNROLL
+    for (int w = 0; w < NW; ++w) acc[w] = _mm512_setzero_ps();
+    const int n = job.taps;
+    const float* x[NW];
+    ZYL_UNROLL
+    for (int g = 0; g < NK; ++g)
+        ZYL_UNROLL
+        for (int s = 0; s < NS; ++s)
+            ZYL_UNROLL
+            for (int h = 0; h < 2; ++h) x[(g * NS + s) * 2 + h] = job.win[g][s] + h * kRingBOffset;
+    for (int b = (n + 15) >> 4; b >= 0; --b) {
+        __m512 lo[NK], hi[NK];
+        ZYL_UNROLL
+        for (int g = 0; g < NK; ++g) {
+            lo[g] = _mm512_load_ps(job.reversed[g] + 16 * b);
+            hi[g] = _mm512_load_ps(job.reversed[g] + 16 * b + 16);
+        }
+        const float* const* xs = x;
+        const int p0 = n + 7 - 16 * b;  // the position of the block's last window
+        auto step = [&](auto shift) __attribute__((always_inline)) {
+            constexpr int S = decltype(shift)::value;
+            ZYL_UNROLL
+            for (int g = 0; g < NK; ++g) {
+                const __m512 k = kernelWindow<S>(lo[g], hi[g]);
+                ZYL_UNROLL
+                for (int s = 0; s < NS; ++s)
+                    ZYL_UNROLL
+                    for (int h = 0; h < 2; ++h) {
+                        const int w = (g * NS + s) * 2 + h;
+                        acc[w] = _mm512_add_ps(acc[w], _mm512_mul_ps(_mm512_set1_ps(xs[w][p0 - S]), k));
+                    }
+            }
+        };
+        [&]<int... S>(std::integer_sequence<int, S...>) {
+            (step(std::integral_constant<int, 15 - S>{}), ...);
+        }(std::make_integer_sequence<int, 16>{});
+    }
+    ZYL_UNROLL
+    for (int g = 0; g < NK; ++g)
+        ZYL_UNROLL
+        for (int s = 0; s < NS; ++s)
+            ZYL_UNROLL
+            for (int h = 0; h < 2; ++h) storeSwapped(job.out[g][s] + h * 2 * 8, acc[(g * NS + s) * 2 + h]);
+}
+
 void dispersion512(const DispersionJob& job) {
     if (job.reversed[0] == nullptr || job.nv != 2) {
         dispersion<Avx2>(job);
         return;
     }
+    bool aligned = true;
+    for (int g = 0; g < job.nk; ++g) aligned &= (reinterpret_cast<std::uintptr_t>(job.reversed[g]) & 63) == 0;
     switch (job.nk * 4 + job.ns) {
-    case 1 * 4 + 1: dispersionByPosition16<1, 1>(job); break;
-    case 1 * 4 + 2: dispersionByPosition16<1, 2>(job); break;
-    case 2 * 4 + 1: dispersionByPosition16<2, 1>(job); break;
+    case 1 * 4 + 1: aligned ? dispersionByBlocks16<1, 1>(job) : dispersionByPosition16<1, 1>(job); break;
+    case 1 * 4 + 2: aligned ? dispersionByBlocks16<1, 2>(job) : dispersionByPosition16<1, 2>(job); break;
+    case 2 * 4 + 1: aligned ? dispersionByBlocks16<2, 1>(job) : dispersionByPosition16<2, 1>(job); break;
     case 2 * 4 + 2: dispersionByPosition16<2, 2>(job); break;
     case 3 * 4 + 1: dispersionByPosition16<3, 1>(job); break;
     case 3 * 4 + 2: dispersionByPosition16<3, 2>(job); break;
