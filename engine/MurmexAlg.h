@@ -127,6 +127,9 @@ private:
     void stepPendingMeters(int from);
     void fastOutput(const float* inL, const float* inR, float* outL, float* outR, int n, const float* yL,
                     const float* yR, const float* s, const float* t, const float* w, bool oneOutput);
+    void fastHostOutput(const float* inL, const float* inR, float* outL, float* outR, int count, int nBase, int factor,
+                        int carried, const float* yL, const float* yR, const float* s, const float* t, const float* w,
+                        bool oneOutput);
     template <bool LowCpu>
     void runSpringRun(int type, const float* L, const float* R, int n, float* const* out);  // out: a row per spring
     template <bool LowCpu>

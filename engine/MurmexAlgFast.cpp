@@ -222,13 +222,12 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
             fastOutput(inL + sb.offset, inR + sb.offset, outL + sb.offset, outR + sb.offset, sb.nBase, yL + i0, yR + i0,
                        gSpread + i0, gPan + i0, gWet + i0, oneOutput);
         } else {
-            wetStages(0, sb.nBase, yL + i0, yR + i0, gSpread + i0, gPan + i0, gWet + i0, oneOutput);
             // preFill as this sub-block left it: the frames it carries on.
             const int leftOver = (carried[b] + sb.count) % bc.factor;
             const int keep = preFill;
             preFill = leftOver;
-            writeOutput<engine_steps::FastGuard>(inL + sb.offset, inR + sb.offset, outL + sb.offset, outR + sb.offset,
-                                                 sb.count, sb.nBase, bc.factor, carried[b]);
+            fastHostOutput(inL + sb.offset, inR + sb.offset, outL + sb.offset, outR + sb.offset, sb.count, sb.nBase,
+                           bc.factor, carried[b], yL + i0, yR + i0, gSpread + i0, gPan + i0, gWet + i0, oneOutput);
             preFill = keep;
         }
     }
@@ -558,6 +557,102 @@ void MurmexAlg::fastOutput(const float* inL, const float* inR, float* outL, floa
         outL[i] = engine_steps::FastGuard::apply(dL + wL);
         outR[i] = engine_steps::FastGuard::apply(dR + wR);
     }
+}
+
+// At factors 2 and 4: wetStages and writeOutput, four samples a vector. The
+// wet stage runs at the base rate, the dry path and the sums at the host rate
+// (unguarded there, as in writeOutput); the two meters' chains run side by side
+// at the end, each step max(m, float(0.99 M)) - meterStep's value, branch-free.
+void MurmexAlg::fastHostOutput(const float* inL, const float* inR, float* outL, float* outR, int count, int nBase,
+                               int factor, int carried, const float* yL, const float* yR, const float* s,
+                               const float* t, const float* w, bool oneOutput) {
+    const bool panLaw = panBal == 0;
+    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 maxFinite = _mm_set1_ps(3.4028234663852886e38f);
+    // |v| where v is finite, else 0.
+    auto magnitude = [&](__m128 v) {
+        const __m128 m = _mm_and_ps(v, absMask);
+        return _mm_and_ps(m, _mm_cmple_ps(m, maxFinite));
+    };
+    auto scalarMagnitude = [](float a, float b) {
+        float ma = __builtin_fabsf(a), mb = __builtin_fabsf(b);
+        if (!isFiniteSample(ma)) ma = 0.0f;
+        if (!isFiniteSample(mb)) mb = 0.0f;
+        return ma < mb ? mb : ma;
+    };
+    auto select = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+    alignas(16) float wetMag[kSubBlock], dryMag[kSubBlock];
+    int i = 0;
+    for (; i + 4 <= nBase; i += 4) {
+        const __m128 sv = _mm_loadu_ps(s + i), tv = _mm_loadu_ps(t + i), wv = _mm_loadu_ps(w + i);
+        const __m128 l = _mm_loadu_ps(yL + i), r = _mm_loadu_ps(yR + i);
+        // B8.
+        const __m128 rest = _mm_sub_ps(one, sv);
+        const __m128 oL = _mm_add_ps(_mm_mul_ps(sv, l), _mm_mul_ps(rest, r));
+        const __m128 oR = _mm_add_ps(_mm_mul_ps(rest, l), _mm_mul_ps(sv, r));
+        // B9: both sides of the centre, each lane takes its own.
+        const __m128 left = _mm_cmplt_ps(tv, half);
+        const __m128 dl = _mm_add_ps(_mm_sub_ps(half, tv), _mm_sub_ps(half, tv));
+        const __m128 dr = _mm_add_ps(_mm_sub_ps(tv, half), _mm_sub_ps(tv, half));
+        __m128 L, R;
+        if (panLaw) {
+            L = select(left, _mm_add_ps(oL, _mm_mul_ps(dl, oR)), _mm_sub_ps(oL, _mm_mul_ps(dr, oL)));
+            R = select(left, _mm_sub_ps(oR, _mm_mul_ps(dl, oR)), _mm_add_ps(oR, _mm_mul_ps(dr, oL)));
+        } else {
+            L = select(left, _mm_mul_ps(_mm_add_ps(one, dl), oL), _mm_mul_ps(_mm_sub_ps(one, dr), oL));
+            R = select(left, _mm_mul_ps(_mm_sub_ps(one, dl), oR), _mm_mul_ps(_mm_add_ps(one, dr), oR));
+        }
+        // B10..B12.
+        L = _mm_mul_ps(L, wv);
+        R = _mm_mul_ps(R, wv);
+        _mm_store_ps(wetMag + i, _mm_max_ps(magnitude(L), magnitude(R)));
+        if (oneOutput) L = R = _mm_mul_ps(_mm_add_ps(R, L), half);
+        _mm_storeu_ps(wetOutL + i, L);
+        _mm_storeu_ps(wetOutR + i, R);
+    }
+    for (; i < nBase; ++i) {
+        float L, R;
+        engine_steps::wetSample(yL[i], yR[i], s[i], t[i], w[i], panLaw, L, R);
+        wetMag[i] = scalarMagnitude(L, R);
+        if (oneOutput) L = R = (R + L) * 0.5f;
+        wetOutL[i] = L;
+        wetOutR[i] = R;
+    }
+    expandToHostRateFast(nBase, factor, carried, count);
+    // C1..C3; each input frame is read before the output frame at its place is written.
+    const float dry = dryGain;
+    const __m128 dryV = _mm_set1_ps(dry);
+    int n = 0;
+    for (; n + 4 <= count; n += 4) {
+        const __m128 dL = _mm_mul_ps(dryV, _mm_loadu_ps(inL + n));
+        const __m128 dR = _mm_mul_ps(dryV, _mm_loadu_ps(inR + n));
+        _mm_store_ps(dryMag + n, _mm_max_ps(magnitude(dL), magnitude(dR)));
+        _mm_storeu_ps(outL + n, _mm_add_ps(dL, _mm_load_ps(hostWetL + n)));
+        _mm_storeu_ps(outR + n, _mm_add_ps(dR, _mm_load_ps(hostWetR + n)));
+    }
+    for (; n < count; ++n) {
+        const float dL = dry * inL[n];
+        const float dR = dry * inR[n];
+        dryMag[n] = scalarMagnitude(dL, dR);
+        outL[n] = dL + hostWetL[n];
+        outR[n] = dR + hostWetR[n];
+    }
+    auto meter = [](double previous, float m) {
+        const double decayed = static_cast<double>(static_cast<float>(0.99 * previous));
+        const double v = static_cast<double>(m);
+        return v > decayed ? v : decayed;
+    };
+    double wet = wetMeter, dryPeak = dryMeter;
+    int k = 0;
+    for (; k < nBase && k < count; ++k) {
+        wet = meter(wet, wetMag[k]);
+        dryPeak = meter(dryPeak, dryMag[k]);
+    }
+    for (; k < nBase; ++k) wet = meter(wet, wetMag[k]);
+    for (; k < count; ++k) dryPeak = meter(dryPeak, dryMag[k]);
+    wetMeter = static_cast<float>(wet);
+    dryMeter = static_cast<float>(dryPeak);
 }
 
 template <bool Mono, bool LowCpu>
