@@ -932,53 +932,66 @@ int MurmexAlg::reduceToBaseRateFast(const float* inL, const float* inR, int coun
     const float* taps = factor == 2 ? halfbandTaps : taps160;
     const int carried = preFill;
     constexpr int kChannels = Mono ? 1 : 2;
-    float* rings[2] = {preRingL, preRingR};
-    // lin[head - 1 - k] = ring entry k places older than the newest; lin[head + n] =
-    // host frame n. head = 32 + carried puts every group end on phase factor - 1.
-    const int head = 32 + carried;
-    alignas(16) float lin[2][32 + 4 + kSubBlock + 8];
-    for (int c = 0; c < kChannels; ++c)
-        for (int k = 0; k <= mask; ++k) lin[c][head - 1 - k] = rings[c][(preIndex + k) & mask];
-    for (int n = 0; n < count; ++n) {
-        preIndex = (preIndex + mask) & mask;
+    const float scale = static_cast<float>(factor);
+    auto value = [&](int c, int n) {
+        // Stereo: factor x sample. Mono: the float sum of the inputs, doubled at 4:1.
         if constexpr (Mono) {
             const float sum = inL[n] + inR[n];
-            const float v = factor == 2 ? sum : 2.0f * sum;
-            preRingL[preIndex] = v;
-            preRingR[preIndex] = v;
-            lin[0][head + n] = v;
+            return factor == 2 ? sum : 2.0f * sum;
         } else {
-            const float scale = static_cast<float>(factor);
-            preRingL[preIndex] = lin[0][head + n] = scale * inL[n];
-            preRingR[preIndex] = lin[1][head + n] = scale * inR[n];
+            return scale * (c == 0 ? inL[n] : inR[n]);
         }
-    }
+    };
+    // What the sums read, laid out by phase: the entry at place e of the
+    // stream (e = head - 1 - k for the ring entry k places older than the
+    // newest, e = head + n for host frame n) is byPhase[c][e % factor][e / factor].
+    // head = 32 + carried puts every group end on phase factor - 1, and base
+    // sample j ends group 32 / factor + j.
+    const int head = 32 + carried;
+    constexpr int kGroups = (32 + 4 + kSubBlock) / 2 + 16;
+    alignas(16) float byPhase[2][4][kGroups];
     const int nBase = (carried + count) / factor;
+    const int vectors = (nBase + 7) / 8;
+    const int shift = factor == 2 ? 1 : 2;
+    const int end = 32 + 8 * vectors * factor;  // the last place the sums read, plus one
+    float* rings[2] = {preRingL, preRingR};
+    for (int c = 0; c < kChannels; ++c) {
+        for (int k = 0; k <= mask; ++k) {
+            const int e = head - 1 - k;
+            byPhase[c][e & (factor - 1)][e >> shift] = rings[c][(preIndex + k) & mask];
+        }
+        for (int n = 0; n < count; ++n) {
+            const int e = head + n;
+            byPhase[c][e & (factor - 1)][e >> shift] = value(c, n);
+        }
+        // Lanes past the last base sample read zeros.
+        for (int e = head + count; e < end; ++e) byPhase[c][e & (factor - 1)][e >> shift] = 0.0f;
+    }
+    // The rings end as if every frame had entered them: only the last ones stay.
+    const int first = count > mask + 1 ? count - (mask + 1) : 0;
+    preIndex = (preIndex - first) & mask;
+    for (int n = first; n < count; ++n) {
+        preIndex = (preIndex + mask) & mask;
+        const float vL = value(0, n);
+        preRingL[preIndex] = vL;
+        preRingR[preIndex] = Mono ? vL : value(1, n);
+    }
     preFill = (carried + count) % factor;
     if (nBase == 0) return 0;
-    // By phase: phase r of group m is lin[factor m + r]; base sample j ends group 32 / factor + j.
-    const int groups = (head + count) / factor + 1;
-    alignas(16) float byPhase[2][4][(32 + 4 + kSubBlock + 8) / 2 + 16] = {};
+    alignas(16) float sums[2][4 * 8];
+    zyl::simd::PolyphaseJob job{};
+    job.taps = taps;
+    job.factor = factor;
+    job.count = mask + 1;
+    job.nc = kChannels;
+    job.nv = vectors;
+    job.out = sums[0];
     for (int c = 0; c < kChannels; ++c)
-        for (int m = 0; m < groups; ++m)
-            for (int r = 0; r < factor; ++r) byPhase[c][r][m] = lin[c][factor * m + r];
-    alignas(16) float sums[2][2 * 8];
-    for (int j0 = 0; j0 < nBase; j0 += 16) {
-        zyl::simd::PolyphaseJob job{};
-        job.taps = taps;
-        job.factor = factor;
-        job.count = mask + 1;
-        job.nc = kChannels;
-        job.nv = nBase - j0 > 8 ? 2 : 1;
-        job.out = sums[0];
-        for (int c = 0; c < kChannels; ++c)
-            for (int r = 0; r < factor; ++r) job.phase[c][r] = byPhase[c][r] + 32 / factor + j0;
-        kernels->polyphase(job);
-        for (int j = j0; j < nBase && j < j0 + 16; ++j) {
-            const int lane = j - j0;
-            baseInL[at + j] = sums[0][lane];
-            baseInR[at + j] = Mono ? sums[0][lane] : sums[0][job.nv * 8 + lane];
-        }
+        for (int r = 0; r < factor; ++r) job.phase[c][r] = byPhase[c][r] + 32 / factor;
+    kernels->polyphase(job);
+    for (int j = 0; j < nBase; ++j) {
+        baseInL[at + j] = sums[0][j];
+        baseInR[at + j] = Mono ? sums[0][j] : sums[0][job.nv * 8 + j];
     }
     return nBase;
 }
