@@ -379,9 +379,9 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
 }
 
 // inputStage on vectors: the four gains in one, the two channels' filters in
-// the low two lanes of others, each lane the same operations in the same order.
-// A sample where some value would leave the guard's identity range (a small or
-// a non-finite one) runs through inputStage itself instead.
+// the low two lanes of others, each lane the same operations in the same order,
+// guarded as there. A sample where some value is not finite runs through
+// inputStage itself instead, for its rules.
 template <bool Mono>
 void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR) {
     if (n >= 1 && fastInputBatch<Mono>(n, k, s, t, w, dry, vL, vR)) return;
@@ -395,11 +395,8 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
     const float trim = trimLevel, pGain = presenceGain;
     const __m128 trimV = _mm_set1_ps(trim), pGainV = _mm_set1_ps(pGain), gV = _mm_set1_ps(trim * pGain);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 low = _mm_set1_ps(zyl::simd::kGuardIdentityAbove), high = _mm_set1_ps(3.4028234663852886e38f);
-    auto identity = [&](__m128 v) {
-        const __m128 m = _mm_and_ps(v, absMask);
-        return _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(m, low), _mm_cmple_ps(m, high)));
-    };
+    const __m128 high = _mm_set1_ps(3.4028234663852886e38f);
+    auto finite = [&](__m128 v) { return _mm_movemask_ps(_mm_cmple_ps(_mm_and_ps(v, absMask), high)); };
     const int lanes = Mono ? 1 : 3;  // lanes of the filters that must pass
     __m128 gains, hp, x1, x2, y1, y2;
     auto load = [&] {
@@ -429,20 +426,20 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
     load();
     for (int j = 0; j < n; ++j) {
         // B1: value + (target - value) * k.
-        const __m128 g = _mm_add_ps(gains, _mm_mul_ps(_mm_sub_ps(targets, gains), kv));
+        const __m128 g = zyl::simd::guard4(_mm_add_ps(gains, _mm_mul_ps(_mm_sub_ps(targets, gains), kv)));
         // B2..B5: state + (x - state) * coef; h = x - state; the presence sum left
         // to right; the trim and presence gain.
         const __m128 x = gated ? _mm_setzero_ps() : _mm_setr_ps(baseInL[j], Mono ? 0.0f : baseInR[j], 0.0f, 0.0f);
-        const __m128 st = _mm_add_ps(hp, _mm_mul_ps(_mm_sub_ps(x, hp), hc));
+        const __m128 st = zyl::simd::guard4(_mm_add_ps(hp, _mm_mul_ps(_mm_sub_ps(x, hp), hc)));
         const __m128 h = _mm_sub_ps(x, st);
-        const __m128 y = _mm_sub_ps(
+        const __m128 y = zyl::simd::guard4(_mm_sub_ps(
             _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, h), _mm_mul_ps(c1, x1)), _mm_mul_ps(c2, x2)),
                        _mm_mul_ps(d1, y1)),
-            _mm_mul_ps(d2, y2));
+            _mm_mul_ps(d2, y2)));
         const __m128 v = Mono ? _mm_mul_ps(_mm_mul_ps(pGainV, y), trimV) : _mm_mul_ps(gV, y);
-        const int vFinite = _mm_movemask_ps(_mm_cmple_ps(_mm_and_ps(v, absMask), high));
-        if (__builtin_expect(identity(g) != 0xf || (identity(st) & lanes) != lanes || (identity(y) & lanes) != lanes ||
-                                 (vFinite & lanes) != lanes,
+        // Guarded as in inputStage; only a value that is not finite needs its rules.
+        if (__builtin_expect(finite(g) != 0xf || (finite(st) & lanes) != lanes || (finite(y) & lanes) != lanes ||
+                                 (finite(v) & lanes) != lanes,
                              0)) {
             store();
             inputStage<Mono, engine_steps::FastGuard>(j, 1, k, s + j, t + j, w + j, vL + j, vR + j, dry + j);
@@ -860,14 +857,22 @@ void MurmexAlg::expandToHostRateFast(int nBase, int factor, int groupOffset, int
     for (int j = 0; j < nBase; ++j) {
         histL[kOlder + j] = wetOutL[j];
         histR[kOlder + j] = wetOutR[j];
-        for (int q = 0; q < factor; ++q) {
-            postIndex = (postIndex + mask) & mask;
-            postRingL[postIndex] = q == 0 ? wetOutL[j] : 0.0f;
-            postRingR[postIndex] = q == 0 ? wetOutR[j] : 0.0f;
-        }
+    }
+    // The rings end as if every entry had gone in: only the last ones stay.
+    const int writes = nBase * factor, first = writes > mask + 1 ? writes - (mask + 1) : 0;
+    postIndex = (postIndex - first) & mask;
+    for (int e = first; e < writes; ++e) {
+        postIndex = (postIndex + mask) & mask;
+        const bool base = (e & (factor - 1)) == 0;
+        const int j = e / factor;
+        postRingL[postIndex] = base ? wetOutL[j] : 0.0f;
+        postRingR[postIndex] = base ? wetOutR[j] : 0.0f;
     }
     for (int j = nBase; j < nBase + 4; ++j) histL[kOlder + j] = histR[kOlder + j] = 0.0f;  // lanes past the end
-    alignas(16) float framesL[kSubBlock * 4 + 16], framesR[kSubBlock * 4 + 16];
+    // Frames in place when the sub-block starts on a group, else through a copy.
+    alignas(16) float bufL[kSubBlock + 16], bufR[kSubBlock + 16];
+    float* framesL = groupOffset == 0 ? hostWetL : bufL;
+    float* framesR = groupOffset == 0 ? hostWetR : bufR;
     for (int j0 = 0; j0 < nBase; j0 += 4) {
         __m128 accL[4], accR[4];
         for (int q = 0; q < factor; ++q) {
@@ -897,10 +902,11 @@ void MurmexAlg::expandToHostRateFast(int nBase, int factor, int groupOffset, int
         }
     }
     // The carried frames of the first group went out with the previous call.
-    for (int n = 0; n < nBase * factor - groupOffset; ++n) {
-        hostWetL[n] = framesL[n + groupOffset];
-        hostWetR[n] = framesR[n + groupOffset];
-    }
+    if (groupOffset != 0)
+        for (int n = 0; n < nBase * factor - groupOffset; ++n) {
+            hostWetL[n] = framesL[n + groupOffset];
+            hostWetR[n] = framesR[n + groupOffset];
+        }
     postFrames = mask + 1;
     // Frames of a group still incomplete at the end: as in expandToHostRate.
     const int previous = (postIndex + factor - 1) & mask;

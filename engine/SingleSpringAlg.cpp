@@ -409,11 +409,19 @@ void SingleSpringAlg::prepareChunk(int n, const zyl::simd::Kernels& kernels) {
     const int r1 = (ap0 - 1 + apDelay1) & kLineMask, r2 = (ap0 - 1 + apDelay2) & kLineMask;
     if (m > 0 && rB0 + m <= kLineMask && rA0 + m <= kLineMask && ap0 >= m && r1 >= m - 1 && r2 >= m - 1 &&
         k0 >= m - 1) {
-        const zyl::simd::SpringPrepareJob job{lineB + rB0 + 1,    lineA + rA0 + 1,    apRing1 + r1,
-                                              apRing2 + r2,       apRing1 + ap0 - 1,  apRing2 + ap0 - 1,
-                                              kernelRingA + k0,   kernelRingB + k0,   c,
-                                              g,                  m};
-        if (kernels.springPrepare(job)) f = m;
+        zyl::simd::SpringPrepareJob job{lineB + rB0 + 1,  lineA + rA0 + 1,   apRing1 + r1,     apRing2 + r2,
+                                        apRing1 + ap0 - 1, apRing2 + ap0 - 1, kernelRingA + k0, kernelRingB + k0,
+                                        c,                 g,                 m,                exactPrepares > 0};
+        bool done = kernels.springPrepare(job);
+        if (!done && !job.exact) {
+            // Values the guard changes (a quiet spring): the exact form for a while.
+            exactPrepares = kExactRun;
+            job.exact = true;
+            done = kernels.springPrepare(job);
+        } else if (exactPrepares > 0) {
+            --exactPrepares;
+        }
+        if (done) f = m;
     }
     auto one = [&](int f) {
         const int ap = (ap0 - 1 - f) & kLineMask;
@@ -640,8 +648,24 @@ bool SingleSpringAlg::finishChunksFast(const ChunkEnd* ends, int count, int vect
             }
         }
     }
-    const zyl::simd::SpringFinishJob job{sumA, sumB, dampOut, uOut, state[0], kTwoSampleCoef, n};
-    if (!kernels.springFinish(job)) return false;
+    // Unguarded unless a spring here met values the guard changes lately (a
+    // quiet spring): then, and when the unguarded form fails, the exact form.
+    bool exact = false;
+    for (int l = 0; l < count; ++l) exact |= ends[l].spring->exactFinishes > 0;
+    alignas(32) float stateBefore[6][kLanes];
+    std::memcpy(stateBefore, state, sizeof state);
+    zyl::simd::SpringFinishJob job{sumA, sumB, dampOut, uOut, state[0], kTwoSampleCoef, n, exact};
+    bool done = kernels.springFinish(job);
+    if (!done && !exact) {
+        for (int l = 0; l < count; ++l) ends[l].spring->exactFinishes = kExactRun;
+        std::memcpy(state, stateBefore, sizeof state);
+        job.exact = true;
+        done = kernels.springFinish(job);
+    } else {
+        for (int l = 0; l < count; ++l)
+            if (ends[l].spring->exactFinishes > 0) --ends[l].spring->exactFinishes;
+    }
+    if (!done) return false;
     // Every frame's line writes, as the plain step makes them: the input lands
     // far enough behind the write position that all damping writes may go first.
     for (int l = 0; l < count; ++l) {

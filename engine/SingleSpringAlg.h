@@ -140,6 +140,11 @@ private:
     alignas(64) float lineA[kLineLength] = {};
     alignas(64) float lineB[kLineLength] = {};
     int chunkFrames = 1;  // shortest distance from a chunk's reads to this chunk's writes
+    // Chunks still to run through the exact vector form after the unguarded one
+    // met a value the guard changes; then the unguarded form is tried again.
+    static constexpr int kExactRun = 16;
+    int exactPrepares = 0;
+    int exactFinishes = 0;
     int finiteFrames = 0;  // frames since a kernel ring last took a value that may not be finite
     alignas(64) float kernelReversed[kFullTaps + 2 * zyl::simd::kReversedPad] = {};
     alignas(64) float kernel2Reversed[kLowCpuTaps + 2 * zyl::simd::kReversedPad] = {};

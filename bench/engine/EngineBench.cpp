@@ -57,7 +57,7 @@ std::vector<float> signal(int frames, int rate, unsigned seed) {
 }
 
 template <class Engine>
-void runProcessor(benchmark::State& state, Processor<Engine> fn, int configuration, int rate) {
+void runProcessor(benchmark::State& state, Processor<Engine> fn, int configuration, int rate, bool silent) {
     auto engine = std::make_unique<Engine>();
     engine->setSpringType(configuration);
     engine->setDecay(0.7f);
@@ -69,6 +69,7 @@ void runProcessor(benchmark::State& state, Processor<Engine> fn, int configurati
 
     const int frames = kBlock * kBlocksPerIteration;
     std::vector<float> inL = signal(frames, rate, 1), inR = signal(frames, rate, 2);
+    if (silent) inL.assign(frames, 0.0f), inR.assign(frames, 0.0f);
     std::vector<float> outL(frames), outR(frames);
     auto iteration = [&] {
         for (int b = 0; b < kBlocksPerIteration; ++b) {
@@ -94,8 +95,14 @@ void registerAll(const std::string& prefix) {
         for (int c = 0; c < 4; ++c)
             for (int rate : kRates) {
                 const std::string name = prefix + p.name + "/" + kConfigurations[c] + "/" + std::to_string(rate);
-                benchmark::RegisterBenchmark(name.c_str(), runProcessor<Engine>, p.fn, c, rate);
+                benchmark::RegisterBenchmark(name.c_str(), runProcessor<Engine>, p.fn, c, rate, false);
             }
+    // A silent track: every state settles into the guard's residue.
+    for (const ProcessorCase<Engine>& p : kProcessors<Engine>)
+        for (int c = 0; c < 4; ++c) {
+            const std::string name = prefix + "silence/" + p.name + "/" + kConfigurations[c] + "/48000";
+            benchmark::RegisterBenchmark(name.c_str(), runProcessor<Engine>, p.fn, c, 48000, true);
+        }
 }
 
 } // namespace

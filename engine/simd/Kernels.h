@@ -76,7 +76,10 @@ struct InterpolationJob {
 // with c = twoSampleCoef, each operation a float operation in that order and no
 // guard: the answer is true only if every one of those values lay where the
 // guard is the identity (|v| > 2^-35) and every damp and u is finite, so that the
-// results are those of the guarded step. Rows per spring, frames in order:
+// results are those of the guarded step. With `exact` set, every value passes
+// the guard's exact form instead (the results are the guarded step's whatever
+// their size) and the answer is false only if some u is not finite. Rows per
+// spring, frames in order:
 // sumA[spring][f] in, dampOut[spring][f] out (every row, all 16 entries, is read
 // or written; unused springs: ones). state[q * 8 + spring]: q = 0..4 z1a, z2a,
 // z1b, z2b, damp (updated in place), q = 5 dc (unused springs: ones, dc 0.5).
@@ -88,6 +91,7 @@ struct SpringFinishJob {
     float* state;
     float twoSampleCoef;
     int n;
+    bool exact;
 };
 
 // The inputs of both kernel rings of one spring for n frames (a multiple of the
@@ -99,7 +103,9 @@ struct SpringFinishJob {
 //   ap2Write[-f] = q; ringB[-f] = ringB[512 - f] = y2;
 // unguarded: the answer is true only if every t, p, y, t2, q, y2 lay where the
 // guard is the identity and y, y2 are finite (then the results are the guarded
-// step's). Written either way; a false answer asks for the exact step over them.
+// step's). With `exact` set, every value passes the guard's exact form and the
+// answer is false only if some y or y2 is not finite. Written either way; a
+// false answer asks for the exact step over them.
 struct SpringPrepareJob {
     const float* lineB;
     const float* lineA;
@@ -111,6 +117,7 @@ struct SpringPrepareJob {
     float* ringB;
     float c, g;
     int n;
+    bool exact;
 };
 inline constexpr int kKernelRingCopy = 512;
 

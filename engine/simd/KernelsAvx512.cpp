@@ -52,6 +52,15 @@ struct Avx2 {
         r[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
         r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
     }
+    // The denormal guard's exact form on every lane (identity above 2^-35).
+    static T guard(T v) {
+        const __m256d tiny = _mm256_set1_pd(1e-18);
+        const __m128 upLo = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), tiny));
+        const __m128 upHi = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)), tiny));
+        const __m128 lo = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_cvtps_pd(upLo), tiny));
+        const __m128 hi = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_cvtps_pd(upHi), tiny));
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+    }
     static T set1(float x) { return _mm256_set1_ps(x); }
     static T min(T a, T b) { return _mm256_min_ps(a, b); }
     static T abs(T v) { return _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff))); }

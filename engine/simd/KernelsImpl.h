@@ -256,8 +256,8 @@ inline void interpolation(const InterpolationJob& job) {
     }
 }
 
-template <class V>
-inline bool springFinish(const SpringFinishJob& job) {
+template <class V, bool Exact>
+inline bool springFinishAs(const SpringFinishJob& job) {
     using T = typename V::T;
     constexpr int W = V::kWidth, H = 8 / W;
     const int n = job.n;
@@ -296,25 +296,30 @@ inline bool springFinish(const SpringFinishJob& job) {
         dc[h] = V::load(job.state + 5 * 8 + h * W);
     }
     const T c = V::set1(job.twoSampleCoef);
+    auto G = [](T v) { return Exact ? V::guard(v) : v; };
     // The smallest magnitude met: a NaN never lowers it (min keeps its second
     // operand), but a NaN anywhere reaches damp or u of its frame, which must be finite.
     T smallest = V::set1(1.0f), bad = V::zero();
     for (int f = 0; f < n; ++f) {
         ZYL_UNROLL
         for (int h = 0; h < H; ++h) {
-            const T sa = V::load(colA[f] + h * W);
-            const T e = V::add(sa, V::mul(c, z2a[h]));
-            const T a = V::sub(z2a[h], V::mul(c, e));
+            const T sa = G(V::load(colA[f] + h * W));
+            const T e = G(V::add(sa, V::mul(c, z2a[h])));
+            const T a = G(V::sub(z2a[h], V::mul(c, e)));
             z2a[h] = z1a[h];
             z1a[h] = e;
-            damp[h] = V::add(V::mul(V::sub(a, damp[h]), dc[h]), damp[h]);
+            damp[h] = G(V::add(V::mul(V::sub(a, damp[h]), dc[h]), damp[h]));
             V::store(colD[f] + h * W, damp[h]);
-            const T sb = V::load(colB[f] + h * W);
-            const T e2 = V::add(sb, V::mul(c, z2b[h]));
-            const T u = V::sub(z2b[h], V::mul(c, e2));
+            const T sb = G(V::load(colB[f] + h * W));
+            const T e2 = G(V::add(sb, V::mul(c, z2b[h])));
+            const T u = G(V::sub(z2b[h], V::mul(c, e2)));
             z2b[h] = z1b[h];
             z1b[h] = e2;
             V::store(colU[f] + h * W, u);
+            if constexpr (Exact) {
+                bad = V::either(bad, V::notFinite(u));
+                continue;
+            }
             smallest = V::min(V::abs(sa), smallest);
             smallest = V::min(V::abs(e), smallest);
             smallest = V::min(V::abs(a), smallest);
@@ -333,7 +338,7 @@ inline bool springFinish(const SpringFinishJob& job) {
         V::store(job.state + 3 * 8 + h * W, z2b[h]);
         V::store(job.state + 4 * 8 + h * W, damp[h]);
     }
-    bad = V::either(bad, V::lessOrEqual(smallest, V::set1(kGuardIdentityAbove)));
+    if constexpr (!Exact) bad = V::either(bad, V::lessOrEqual(smallest, V::set1(kGuardIdentityAbove)));
     if (V::any(bad)) return false;
     for (int f0 = 0; f0 < n; f0 += W)
         ZYL_UNROLL
@@ -345,37 +350,49 @@ inline bool springFinish(const SpringFinishJob& job) {
 }
 
 template <class V>
-inline bool springPrepare(const SpringPrepareJob& job) {
+inline bool springFinish(const SpringFinishJob& job) {
+    return job.exact ? springFinishAs<V, true>(job) : springFinishAs<V, false>(job);
+}
+
+template <class V, bool Exact>
+inline bool springPrepareAs(const SpringPrepareJob& job) {
     using T = typename V::T;
     constexpr int W = V::kWidth;
     const T c = V::set1(job.c), g = V::set1(job.g);
+    auto G = [](T v) { return Exact ? V::guard(v) : v; };
     T smallest = V::set1(1.0f), bad = V::zero();
     // Lane l of the vector of frames f0 .. f0 + W - 1 holds frame f0 + W - 1 - l,
     // so that the positions that move downwards lie in ascending lanes.
     for (int f0 = 0; f0 < job.n; f0 += W) {
         const int at = -f0 - (W - 1);
-        const T t = V::mul(V::reverse(V::load(job.lineB + f0)), g);
+        const T t = G(V::mul(V::reverse(V::load(job.lineB + f0)), g));
         const T c1 = V::load(job.ap1Read + at);
-        const T p = V::sub(t, V::mul(c, c1));
-        const T y = V::add(V::mul(p, c), c1);
+        const T p = G(V::sub(t, V::mul(c, c1)));
+        const T y = G(V::add(V::mul(p, c), c1));
         V::store(job.ap1Write + at, p);
         V::store(job.ringA + at, y);
         V::store(job.ringA + kKernelRingCopy + at, y);
-        const T t2 = V::mul(V::reverse(V::load(job.lineA + f0)), g);
+        const T t2 = G(V::mul(V::reverse(V::load(job.lineA + f0)), g));
         const T c2 = V::load(job.ap2Read + at);
-        const T q = V::add(t2, V::mul(c, c2));
-        const T y2 = V::sub(c2, V::mul(c, q));
+        const T q = G(V::add(t2, V::mul(c, c2)));
+        const T y2 = G(V::sub(c2, V::mul(c, q)));
         V::store(job.ap2Write + at, q);
         V::store(job.ringB + at, y2);
         V::store(job.ringB + kKernelRingCopy + at, y2);
+        bad = V::either(bad, V::either(V::notFinite(y), V::notFinite(y2)));
+        if constexpr (Exact) continue;
         smallest = V::min(V::abs(t), smallest);
         smallest = V::min(V::abs(p), smallest);
         smallest = V::min(V::abs(y), smallest);
         smallest = V::min(V::abs(t2), smallest);
         smallest = V::min(V::abs(q), smallest);
         smallest = V::min(V::abs(y2), smallest);
-        bad = V::either(bad, V::either(V::notFinite(y), V::notFinite(y2)));
     }
-    bad = V::either(bad, V::lessOrEqual(smallest, V::set1(kGuardIdentityAbove)));
+    if constexpr (!Exact) bad = V::either(bad, V::lessOrEqual(smallest, V::set1(kGuardIdentityAbove)));
     return !V::any(bad);
+}
+
+template <class V>
+inline bool springPrepare(const SpringPrepareJob& job) {
+    return job.exact ? springPrepareAs<V, true>(job) : springPrepareAs<V, false>(job);
 }
