@@ -332,10 +332,7 @@ void MurmexAlg::processSubBlock(const float* inL, const float* inR, float* outL,
 
 template <bool Mono, class G>
 int MurmexAlg::toBaseRate(const float* inL, const float* inR, int count, int factor, int at) {
-    if (factor != 1) {
-        if constexpr (std::is_same_v<G, FastGuard>) return reduceToBaseRateFast<Mono>(inL, inR, count, factor, at);
-        else return reduceToBaseRate<Mono>(inL, inR, count, factor, at);
-    }
+    if (factor != 1) return reduceToBaseRate<Mono>(inL, inR, count, factor, at);
     for (int n = 0; n < count; ++n) {
         if constexpr (Mono) {
             baseInL[at + n] = baseInR[at + n] = G::apply((inL[n] + inR[n]) * 0.5f);
@@ -665,8 +662,6 @@ bool MurmexAlg::runSprings(int type, float L, float R, float g, float& wetL, flo
 }
 
 // The shared steps with the fast guard, for MurmexAlgFast.cpp.
-template int MurmexAlg::toBaseRate<false, FastGuard>(const float*, const float*, int, int, int);
-template int MurmexAlg::toBaseRate<true, FastGuard>(const float*, const float*, int, int, int);
 template void MurmexAlg::inputStage<false, FastGuard>(int, int, float, float*, float*, float*, float*, float*, float*);
 template void MurmexAlg::inputStage<true, FastGuard>(int, int, float, float*, float*, float*, float*, float*, float*);
 template void MurmexAlg::writeOutput<FastGuard>(const float*, const float*, float*, float*, int, int, int, int);

@@ -135,6 +135,8 @@ private:
     template <bool LowCpu>
     void dispersionSums(const int (*members)[2], int nk, int ns, int nv);
     template <bool Mono>
+    int toBaseRateFast(const float* inL, const float* inR, int count, int factor, int at);  // into baseIn[at..]
+    template <bool Mono>
     int reduceToBaseRateFast(const float* inL, const float* inR, int count, int factor, int at);
     void expandToHostRateFast(int nBase, int factor, int groupOffset, int count);
 

@@ -133,8 +133,7 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
     int carried[kMaxSubBlocks];
     for (int b = 0; b < nSub; ++b) {
         carried[b] = preFill;
-        toBaseRate<Mono, engine_steps::FastGuard>(inL + sub[b].offset, inR + sub[b].offset, sub[b].count, bc.factor,
-                                                  sub[b].base);
+        toBaseRateFast<Mono>(inL + sub[b].offset, inR + sub[b].offset, sub[b].count, bc.factor, sub[b].base);
     }
     const int nBase = sub[nSub - 1].base + sub[nSub - 1].nBase;
 
@@ -927,6 +926,33 @@ void MurmexAlg::expandToHostRateFast(int nBase, int factor, int groupOffset, int
     }
 }
 
+// toBaseRate four frames a vector; at factors 2 and 4 reduceToBaseRateFast.
+template <bool Mono>
+int MurmexAlg::toBaseRateFast(const float* inL, const float* inR, int count, int factor, int at) {
+    if (factor != 1) return reduceToBaseRateFast<Mono>(inL, inR, count, factor, at);
+    int n = 0;
+    for (; n + 4 <= count; n += 4) {
+        const __m128 l = _mm_loadu_ps(inL + n), r = _mm_loadu_ps(inR + n);
+        if constexpr (Mono) {
+            const __m128 v = zyl::simd::guard4(_mm_mul_ps(_mm_add_ps(l, r), _mm_set1_ps(0.5f)));
+            _mm_storeu_ps(baseInL + at + n, v);
+            _mm_storeu_ps(baseInR + at + n, v);
+        } else {
+            _mm_storeu_ps(baseInL + at + n, zyl::simd::guard4(l));
+            _mm_storeu_ps(baseInR + at + n, zyl::simd::guard4(r));
+        }
+    }
+    for (; n < count; ++n) {
+        if constexpr (Mono) {
+            baseInL[at + n] = baseInR[at + n] = guard((inL[n] + inR[n]) * 0.5f);
+        } else {
+            baseInL[at + n] = guard(inL[n]);
+            baseInR[at + n] = guard(inR[n]);
+        }
+    }
+    return count;
+}
+
 // reduceToBaseRate with the sums of all base samples of a sub-block formed side
 // by side. The pre rings are written exactly as there; the sums read a straight
 // copy of what they would see: the ring's entries from the oldest to the newest,
@@ -1002,5 +1028,3 @@ int MurmexAlg::reduceToBaseRateFast(const float* inL, const float* inR, int coun
     return nBase;
 }
 
-template int MurmexAlg::reduceToBaseRateFast<false>(const float*, const float*, int, int, int);
-template int MurmexAlg::reduceToBaseRateFast<true>(const float*, const float*, int, int, int);
