@@ -42,6 +42,41 @@ constexpr bool kFullSpring[4][6] = {
     {true, true, true, true, true, true},
 };
 
+// B8 and B9 for four base samples, each lane the operations of wetSample in
+// their order: the stereo image, then pan or balance (both sides of the centre
+// formed, each lane taking its own). The wet gain follows at the caller.
+inline void wetFour(__m128 l, __m128 r, __m128 sv, __m128 tv, bool panLaw, __m128& L, __m128& R) {
+    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    auto select = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+    const __m128 rest = _mm_sub_ps(one, sv);
+    const __m128 oL = _mm_add_ps(_mm_mul_ps(sv, l), _mm_mul_ps(rest, r));
+    const __m128 oR = _mm_add_ps(_mm_mul_ps(rest, l), _mm_mul_ps(sv, r));
+    const __m128 left = _mm_cmplt_ps(tv, half);
+    const __m128 dl = _mm_add_ps(_mm_sub_ps(half, tv), _mm_sub_ps(half, tv));
+    const __m128 dr = _mm_add_ps(_mm_sub_ps(tv, half), _mm_sub_ps(tv, half));
+    if (panLaw) {
+        L = select(left, _mm_add_ps(oL, _mm_mul_ps(dl, oR)), _mm_sub_ps(oL, _mm_mul_ps(dr, oL)));
+        R = select(left, _mm_sub_ps(oR, _mm_mul_ps(dl, oR)), _mm_add_ps(oR, _mm_mul_ps(dr, oL)));
+    } else {
+        L = select(left, _mm_mul_ps(_mm_add_ps(one, dl), oL), _mm_mul_ps(_mm_sub_ps(one, dr), oL));
+        R = select(left, _mm_mul_ps(_mm_sub_ps(one, dl), oR), _mm_mul_ps(_mm_add_ps(one, dr), oR));
+    }
+}
+
+// |v| where v is finite, else 0: the magnitude a peak meter registers.
+inline __m128 meterMagnitude(__m128 v) {
+    const __m128 m = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    return _mm_and_ps(m, _mm_cmple_ps(m, _mm_set1_ps(3.4028234663852886e38f)));
+}
+
+// The same for one pair of samples.
+inline float meterMagnitude(float a, float b) {
+    float ma = __builtin_fabsf(a), mb = __builtin_fabsf(b);
+    if (!isFiniteSample(ma)) ma = 0.0f;
+    if (!isFiniteSample(mb)) mb = 0.0f;
+    return ma < mb ? mb : ma;
+}
+
 } // namespace
 
 void MurmexAlg::initFastPath() {
@@ -481,41 +516,18 @@ void MurmexAlg::fastOutput(const float* inL, const float* inR, float* outL, floa
     const bool panLaw = panBal == 0;
     const float dry = dryGain;
     const __m128 dryV = _mm_set1_ps(dry);
-    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 maxFinite = _mm_set1_ps(3.4028234663852886e38f);
-    // |v| where v is finite, else 0.
-    auto magnitude = [&](__m128 v) {
-        const __m128 m = _mm_and_ps(v, absMask);
-        return _mm_and_ps(m, _mm_cmple_ps(m, maxFinite));
-    };
-    auto select = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+    const __m128 half = _mm_set1_ps(0.5f);
     float(*queued)[2] = pendingMagnitudes + pendingMeterCount;
     pendingMeterCount += n;
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        const __m128 sv = _mm_loadu_ps(s + i), tv = _mm_loadu_ps(t + i), wv = _mm_loadu_ps(w + i);
-        const __m128 l = _mm_loadu_ps(yL + i), r = _mm_loadu_ps(yR + i);
-        // B8.
-        const __m128 rest = _mm_sub_ps(one, sv);
-        const __m128 oL = _mm_add_ps(_mm_mul_ps(sv, l), _mm_mul_ps(rest, r));
-        const __m128 oR = _mm_add_ps(_mm_mul_ps(rest, l), _mm_mul_ps(sv, r));
-        // B9: both sides of the centre, each lane takes its own.
-        const __m128 left = _mm_cmplt_ps(tv, half);
-        const __m128 dl = _mm_add_ps(_mm_sub_ps(half, tv), _mm_sub_ps(half, tv));
-        const __m128 dr = _mm_add_ps(_mm_sub_ps(tv, half), _mm_sub_ps(tv, half));
         __m128 L, R;
-        if (panLaw) {
-            L = select(left, _mm_add_ps(oL, _mm_mul_ps(dl, oR)), _mm_sub_ps(oL, _mm_mul_ps(dr, oL)));
-            R = select(left, _mm_sub_ps(oR, _mm_mul_ps(dl, oR)), _mm_add_ps(oR, _mm_mul_ps(dr, oL)));
-        } else {
-            L = select(left, _mm_mul_ps(_mm_add_ps(one, dl), oL), _mm_mul_ps(_mm_sub_ps(one, dr), oL));
-            R = select(left, _mm_mul_ps(_mm_sub_ps(one, dl), oR), _mm_mul_ps(_mm_add_ps(one, dr), oR));
-        }
+        wetFour(_mm_loadu_ps(yL + i), _mm_loadu_ps(yR + i), _mm_loadu_ps(s + i), _mm_loadu_ps(t + i), panLaw, L, R);
+        const __m128 wv = _mm_loadu_ps(w + i);
         // B10.
         L = _mm_mul_ps(L, wv);
         R = _mm_mul_ps(R, wv);
-        const __m128 wetMag = _mm_max_ps(magnitude(L), magnitude(R));
+        const __m128 wetMag = _mm_max_ps(meterMagnitude(L), meterMagnitude(R));
         __m128 wL = L, wR = R;
         if (oneOutput) wL = wR = _mm_mul_ps(_mm_add_ps(R, L), half);
         _mm_storeu_ps(wetOutL + i, wL);
@@ -523,7 +535,7 @@ void MurmexAlg::fastOutput(const float* inL, const float* inR, float* outL, floa
         // C1..C3.
         const __m128 dL = _mm_mul_ps(dryV, _mm_loadu_ps(inL + i));
         const __m128 dR = _mm_mul_ps(dryV, _mm_loadu_ps(inR + i));
-        const __m128 dryMag = _mm_max_ps(magnitude(dL), magnitude(dR));
+        const __m128 dryMag = _mm_max_ps(meterMagnitude(dL), meterMagnitude(dR));
         const __m128 sumL = zyl::simd::guard4(_mm_add_ps(dL, wL));
         const __m128 sumR = zyl::simd::guard4(_mm_add_ps(dR, wR));
         _mm_storeu_ps(outL + i, sumL);
@@ -533,23 +545,17 @@ void MurmexAlg::fastOutput(const float* inL, const float* inR, float* outL, floa
         _mm_storeu_ps(queued[i + 2], _mm_unpackhi_ps(wetMag, dryMag));
     }
     // The same for the last frames, one by one.
-    auto scalarMagnitude = [](float a, float b) {
-        float ma = __builtin_fabsf(a), mb = __builtin_fabsf(b);
-        if (!isFiniteSample(ma)) ma = 0.0f;
-        if (!isFiniteSample(mb)) mb = 0.0f;
-        return ma < mb ? mb : ma;
-    };
     for (; i < n; ++i) {
         float L, R;
         engine_steps::wetSample(yL[i], yR[i], s[i], t[i], w[i], panLaw, L, R);
-        queued[i][0] = scalarMagnitude(L, R);
+        queued[i][0] = meterMagnitude(L, R);
         float wL = L, wR = R;
         if (oneOutput) wL = wR = (R + L) * 0.5f;
         wetOutL[i] = wL;
         wetOutR[i] = wR;
         const float dL = dry * inL[i];
         const float dR = dry * inR[i];
-        queued[i][1] = scalarMagnitude(dL, dR);
+        queued[i][1] = meterMagnitude(dL, dR);
         outL[i] = engine_steps::FastGuard::apply(dL + wL);
         outR[i] = engine_steps::FastGuard::apply(dR + wR);
     }
@@ -563,46 +569,17 @@ void MurmexAlg::fastHostOutput(const float* inL, const float* inR, float* outL, 
                                int factor, int carried, const float* yL, const float* yR, const float* s,
                                const float* t, const float* w, bool oneOutput) {
     const bool panLaw = panBal == 0;
-    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 maxFinite = _mm_set1_ps(3.4028234663852886e38f);
-    // |v| where v is finite, else 0.
-    auto magnitude = [&](__m128 v) {
-        const __m128 m = _mm_and_ps(v, absMask);
-        return _mm_and_ps(m, _mm_cmple_ps(m, maxFinite));
-    };
-    auto scalarMagnitude = [](float a, float b) {
-        float ma = __builtin_fabsf(a), mb = __builtin_fabsf(b);
-        if (!isFiniteSample(ma)) ma = 0.0f;
-        if (!isFiniteSample(mb)) mb = 0.0f;
-        return ma < mb ? mb : ma;
-    };
-    auto select = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+    const __m128 half = _mm_set1_ps(0.5f);
     alignas(16) float wetMag[kSubBlock], dryMag[kSubBlock];
     int i = 0;
     for (; i + 4 <= nBase; i += 4) {
-        const __m128 sv = _mm_loadu_ps(s + i), tv = _mm_loadu_ps(t + i), wv = _mm_loadu_ps(w + i);
-        const __m128 l = _mm_loadu_ps(yL + i), r = _mm_loadu_ps(yR + i);
-        // B8.
-        const __m128 rest = _mm_sub_ps(one, sv);
-        const __m128 oL = _mm_add_ps(_mm_mul_ps(sv, l), _mm_mul_ps(rest, r));
-        const __m128 oR = _mm_add_ps(_mm_mul_ps(rest, l), _mm_mul_ps(sv, r));
-        // B9: both sides of the centre, each lane takes its own.
-        const __m128 left = _mm_cmplt_ps(tv, half);
-        const __m128 dl = _mm_add_ps(_mm_sub_ps(half, tv), _mm_sub_ps(half, tv));
-        const __m128 dr = _mm_add_ps(_mm_sub_ps(tv, half), _mm_sub_ps(tv, half));
         __m128 L, R;
-        if (panLaw) {
-            L = select(left, _mm_add_ps(oL, _mm_mul_ps(dl, oR)), _mm_sub_ps(oL, _mm_mul_ps(dr, oL)));
-            R = select(left, _mm_sub_ps(oR, _mm_mul_ps(dl, oR)), _mm_add_ps(oR, _mm_mul_ps(dr, oL)));
-        } else {
-            L = select(left, _mm_mul_ps(_mm_add_ps(one, dl), oL), _mm_mul_ps(_mm_sub_ps(one, dr), oL));
-            R = select(left, _mm_mul_ps(_mm_sub_ps(one, dl), oR), _mm_mul_ps(_mm_add_ps(one, dr), oR));
-        }
+        wetFour(_mm_loadu_ps(yL + i), _mm_loadu_ps(yR + i), _mm_loadu_ps(s + i), _mm_loadu_ps(t + i), panLaw, L, R);
+        const __m128 wv = _mm_loadu_ps(w + i);
         // B10..B12.
         L = _mm_mul_ps(L, wv);
         R = _mm_mul_ps(R, wv);
-        _mm_store_ps(wetMag + i, _mm_max_ps(magnitude(L), magnitude(R)));
+        _mm_store_ps(wetMag + i, _mm_max_ps(meterMagnitude(L), meterMagnitude(R)));
         if (oneOutput) L = R = _mm_mul_ps(_mm_add_ps(R, L), half);
         _mm_storeu_ps(wetOutL + i, L);
         _mm_storeu_ps(wetOutR + i, R);
@@ -610,7 +587,7 @@ void MurmexAlg::fastHostOutput(const float* inL, const float* inR, float* outL, 
     for (; i < nBase; ++i) {
         float L, R;
         engine_steps::wetSample(yL[i], yR[i], s[i], t[i], w[i], panLaw, L, R);
-        wetMag[i] = scalarMagnitude(L, R);
+        wetMag[i] = meterMagnitude(L, R);
         if (oneOutput) L = R = (R + L) * 0.5f;
         wetOutL[i] = L;
         wetOutR[i] = R;
@@ -623,14 +600,14 @@ void MurmexAlg::fastHostOutput(const float* inL, const float* inR, float* outL, 
     for (; n + 4 <= count; n += 4) {
         const __m128 dL = _mm_mul_ps(dryV, _mm_loadu_ps(inL + n));
         const __m128 dR = _mm_mul_ps(dryV, _mm_loadu_ps(inR + n));
-        _mm_store_ps(dryMag + n, _mm_max_ps(magnitude(dL), magnitude(dR)));
+        _mm_store_ps(dryMag + n, _mm_max_ps(meterMagnitude(dL), meterMagnitude(dR)));
         _mm_storeu_ps(outL + n, _mm_add_ps(dL, _mm_load_ps(hostWetL + n)));
         _mm_storeu_ps(outR + n, _mm_add_ps(dR, _mm_load_ps(hostWetR + n)));
     }
     for (; n < count; ++n) {
         const float dL = dry * inL[n];
         const float dR = dry * inR[n];
-        dryMag[n] = scalarMagnitude(dL, dR);
+        dryMag[n] = meterMagnitude(dL, dR);
         outL[n] = dL + hostWetL[n];
         outR[n] = dR + hostWetR[n];
     }
