@@ -25,11 +25,8 @@ inline float guard(float v) {
 
 namespace zyl::simd {
 
-// The guard on four lanes: each lane gets exactly what guard() gives it.
-inline __m128 guard4(__m128 v) {
-    const __m128 magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
-    if (__builtin_expect(_mm_movemask_ps(_mm_cmpgt_ps(magnitude, _mm_set1_ps(kGuardIdentityAbove))) == 0xf, 1))
-        return v;
+// guardExact on four lanes.
+inline __m128 guardExact4(__m128 v) {
     const __m128d tiny = _mm_set1_pd(1e-18);
     __m128d lo = _mm_add_pd(_mm_cvtps_pd(v), tiny);
     __m128d hi = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), tiny);
@@ -37,6 +34,14 @@ inline __m128 guard4(__m128 v) {
     lo = _mm_sub_pd(_mm_cvtps_pd(up), tiny);
     hi = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(up, up)), tiny);
     return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+}
+
+// The guard on four lanes: each lane gets exactly what guard() gives it.
+inline __m128 guard4(__m128 v) {
+    const __m128 magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    if (__builtin_expect(_mm_movemask_ps(_mm_cmpgt_ps(magnitude, _mm_set1_ps(kGuardIdentityAbove))) == 0xf, 1))
+        return v;
+    return guardExact4(v);
 }
 
 } // namespace zyl::simd

@@ -28,15 +28,7 @@ struct Sse2 {
     static T reverse(T v) { return _mm_shuffle_ps(v, v, 0x1b); }
     static void transpose(T* r) { _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]); }
     // The denormal guard's exact form on every lane (identity above 2^-35).
-    static T guard(T v) {
-        const __m128d tiny = _mm_set1_pd(1e-18);
-        __m128d lo = _mm_add_pd(_mm_cvtps_pd(v), tiny);
-        __m128d hi = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), tiny);
-        const __m128 up = _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
-        lo = _mm_sub_pd(_mm_cvtps_pd(up), tiny);
-        hi = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(up, up)), tiny);
-        return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
-    }
+    static T guard(T v) { return guardExact4(v); }
     static T set1(float x) { return _mm_set1_ps(x); }
     static T min(T a, T b) { return _mm_min_ps(a, b); }
     static T abs(T v) { return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))); }
