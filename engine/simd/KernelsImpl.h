@@ -259,7 +259,7 @@ inline void interpolation(const InterpolationJob& job) {
 template <class V, bool Exact>
 inline bool springFinishAs(const SpringFinishJob& job) {
     using T = typename V::T;
-    constexpr int W = V::kWidth, H = 8 / W;
+    static constexpr int W = V::kWidth, H = 8 / W;
     const int n = job.n;
     // Frames by spring in, springs by frame for the recursion, and back.
     alignas(32) float colA[16][8], colB[16][8], colD[16][8], colU[16][8];
