@@ -71,7 +71,7 @@ inline void dispersionShape(const DispersionJob& job) {
 // The per-position form (DispersionJob::reversed): lanes of NV frame vectors
 // starting at vector v0, for springs s0 .. s0 + NS - 1 of each kernel.
 template <class V, int NK, int NS, int NV>
-inline void dispersionByPositionPass(const DispersionJob& job, int s0, int v0, int laneOff) {
+inline void dispersionByPositionPass(const DispersionJob& job, int g0, int s0, int v0, int laneOff) {
     constexpr int NW = NK * NS * 2;
     typename V::T acc[NW][NV];
     ZYL_UNROLL
@@ -83,11 +83,11 @@ inline void dispersionByPositionPass(const DispersionJob& job, int s0, int v0, i
     const float* x[NW];
     ZYL_UNROLL
     for (int g = 0; g < NK; ++g) {
-        rev[g] = job.reversed[g] + kReversedPad + n - 1 - 8 * v0 + laneOff;
+        rev[g] = job.reversed[g0 + g] + kReversedPad + n - 1 - 8 * v0 + laneOff;
         ZYL_UNROLL
         for (int s = 0; s < NS; ++s)
             ZYL_UNROLL
-            for (int h = 0; h < 2; ++h) x[(g * NS + s) * 2 + h] = job.win[g][s0 + s] + h * kRingBOffset;
+            for (int h = 0; h < 2; ++h) x[(g * NS + s) * 2 + h] = job.win[g0 + g][s0 + s] + h * kRingBOffset;
     }
     // Lane l of vector v weighs ring position P (relative to the window) with
     // tap P + 8v - l, a zero outside 0 .. n - 1.
@@ -121,7 +121,7 @@ inline void dispersionByPositionPass(const DispersionJob& job, int s0, int v0, i
             for (int h = 0; h < 2; ++h)
                 ZYL_UNROLL
                 for (int v = 0; v < NV; ++v)
-                    V::store(job.out[g][s0 + s] + (h * job.nv + v0 + v) * 8 + laneOff, acc[(g * NS + s) * 2 + h][v]);
+                    V::store(job.out[g0 + g][s0 + s] + (h * job.nv + v0 + v) * 8 + laneOff, acc[(g * NS + s) * 2 + h][v]);
 }
 
 template <class V, int NK, int NS>
@@ -130,11 +130,11 @@ inline void dispersionByPositionShape(const DispersionJob& job) {
     // vectors, so the springs are split before the vectors are.
     for (int laneOff = 0; laneOff < 8; laneOff += V::kWidth) {
         if (job.nv == 2 && NK * NS * 4 <= 12) {
-            dispersionByPositionPass<V, NK, NS, 2>(job, 0, 0, laneOff);
-        } else if (job.nv == 2 && NK * 4 <= 12) {
-            for (int s = 0; s < NS; ++s) dispersionByPositionPass<V, NK, 1, 2>(job, s, 0, laneOff);
+            dispersionByPositionPass<V, NK, NS, 2>(job, 0, 0, 0, laneOff);
+        } else if (job.nv == 2 && NS * 4 <= 12) {
+            for (int g = 0; g < NK; ++g) dispersionByPositionPass<V, 1, NS, 2>(job, g, 0, 0, laneOff);
         } else {
-            for (int v = 0; v < job.nv; ++v) dispersionByPositionPass<V, NK, NS, 1>(job, 0, v, laneOff);
+            for (int v = 0; v < job.nv; ++v) dispersionByPositionPass<V, NK, NS, 1>(job, 0, 0, v, laneOff);
         }
     }
 }
@@ -143,7 +143,7 @@ template <class V>
 inline void dispersion(const DispersionJob& job) {
     // Per ring position where allowed, except for two 8-lane frame vectors, which
     // the per-tap form serves better (it keeps more sums in the 16 registers).
-    if (job.reversed[0] != nullptr && !(V::kWidth == 8 && job.nv == 2)) {
+    if (job.reversed[0] != nullptr) {
         switch (job.nk * 4 + job.ns) {
         case 1 * 4 + 1: dispersionByPositionShape<V, 1, 1>(job); break;
         case 1 * 4 + 2: dispersionByPositionShape<V, 1, 2>(job); break;
