@@ -400,6 +400,14 @@ void SingleSpringAlg::prepareChunk(int n, const zyl::simd::Kernels& kernels) {
     const int ap0 = apIndex;
     const int rA0 = readIndexA;
     const int rB0 = readIndexB;
+    // The cells the write positions reach a few chunks from now were last
+    // touched a whole line ago: asking for them early keeps the stores of those
+    // chunks from waiting on memory.
+    constexpr int kAhead = 4 * kMaxChunk;
+    _mm_prefetch(reinterpret_cast<const char*>(lineA + ((writeIndex + kAhead) & kLineMask)), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(lineB + ((writeIndex + kAhead) & kLineMask)), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(apRing1 + ((ap0 - kAhead) & kLineMask)), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(apRing2 + ((ap0 - kAhead) & kLineMask)), _MM_HINT_T0);
     bool finite = true;
     // Whole vectors of frames through the unguarded kernel where no position
     // wraps; the rest, and all of it if the kernel finds a value the guard would
