@@ -268,4 +268,27 @@ TEST(FastPath, TailDyingIntoTheGuardResidue) {
         }
 }
 
+// Meter readings through levels that fall steadily past the smallest normal
+// float to zero, with lone clicks: each reading's decay races the magnitudes
+// that follow it, across the whole range.
+TEST(FastPath, MetersThroughFallingLevels) {
+    const std::uint32_t seed = testSeed();
+    for (Isa isa : levels())
+        for (Proc proc : {Proc::Full, Proc::MonoLowCpu}) {
+            std::mt19937 rng(seed + 13u);
+            Twins t(isa);
+            setUp(t, 48000.0f, 0);
+            Stereo in = testSignal(48000 * 2, rng());
+            for (std::size_t n = 0; n < in.size(); ++n) {
+                const float level = std::exp2(-160.0f * float(n) / float(in.size()));
+                in.l[n] *= level;
+                in.r[n] *= level * 0.5f;
+                if (rng() % 4000 == 0) in.l[n] = in.r[n] = 8.0f * level;
+            }
+            const Case c{proc, 0, 48000.0f};
+            runStream(t, c, in, rng, false, false, caseName(c, isa) + "/meters");
+            if (HasFatalFailure()) return;
+        }
+}
+
 } // namespace
