@@ -79,35 +79,40 @@ inline void dispersionByPositionPass(const DispersionJob& job, int g0, int s0, i
         ZYL_UNROLL
         for (int v = 0; v < NV; ++v) acc[w][v] = V::zero();
     const int n = job.taps;
-    const float* rev[NK];
-    const float* x[NW];
-    ZYL_UNROLL
-    for (int g = 0; g < NK; ++g) {
-        rev[g] = job.reversed[g0 + g] + kReversedPad + n - 1 - 8 * v0 + laneOff;
-        ZYL_UNROLL
-        for (int s = 0; s < NS; ++s)
-            ZYL_UNROLL
-            for (int h = 0; h < 2; ++h) x[(g * NS + s) * 2 + h] = job.win[g0 + g][s0 + s] + h * kRingBOffset;
-    }
     // Lane l of vector v weighs ring position P (relative to the window) with
     // tap P + 8v - l, a zero outside 0 .. n - 1.
-    const int first = -8 * (v0 + NV - 1), last = n + 6 - 8 * v0;
-    for (int P = first; P <= last; ++P) {
+    const long first = -8 * (v0 + NV - 1), last = n + 6 - 8 * v0;
+    // The kernels move down as the positions move up: a pointer of their own
+    // each, so that every ring read is a base plus the position.
+    const float* kp[NK];
+    const float* x[NK * NS];
+    ZYL_UNROLL
+    for (int g = 0; g < NK; ++g) {
+        kp[g] = job.reversed[g0 + g] + kReversedPad + n - 1 - 8 * v0 + laneOff - first;
+        ZYL_UNROLL
+        for (int s = 0; s < NS; ++s) x[g * NS + s] = job.win[g0 + g][s0 + s];
+    }
+    // Two positions a round halve the pointer steps, which the front end
+    // would otherwise have to issue beside the arithmetic.
+#pragma GCC unroll 2
+    for (long P = first; P <= last; ++P) {
         ZYL_UNROLL
         for (int g = 0; g < NK; ++g) {
             typename V::T k[NV];
             ZYL_UNROLL
             for (int v = 0; v < NV; ++v) {
-                k[v] = V::load(rev[g] - P - 8 * v);
+                k[v] = V::load(kp[g] - 8 * v);
                 // One load for all windows of the kernel, not one folded into each multiply.
                 __asm__("" : "+x"(k[v]));
             }
+            --kp[g];
+            __asm__("" : "+r"(kp[g]));
             ZYL_UNROLL
             for (int s = 0; s < NS; ++s)
                 ZYL_UNROLL
                 for (int h = 0; h < 2; ++h) {
                     const int w = (g * NS + s) * 2 + h;
-                    const typename V::T b = V::broadcast(x[w] + P);
+                    const typename V::T b = V::broadcast(x[g * NS + s] + (P + h * kRingBOffset));
                     ZYL_UNROLL
                     for (int v = 0; v < NV; ++v) acc[w][v] = V::add(acc[w][v], V::mul(b, k[v]));
                 }
