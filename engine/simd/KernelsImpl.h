@@ -233,6 +233,9 @@ inline void interpolationPass(const InterpolationJob& job, int g0, int laneOff) 
     for (int g = 0; g < NG; ++g) acc[g] = V::zero();
     const float* x = job.ring + (job.first - g0) * 8 + laneOff;
     const float* t = job.taps8 + laneOff;
+    // Group g + 1 reads at tap k + 1 the entry group g read at tap k: rounds
+    // of six taps let each entry stay in one register, without moves.
+#pragma GCC unroll 6
     for (int k = 0; k < 64; ++k) {
         const typename V::T tk = V::load(t + k * 8);
         ZYL_UNROLL
@@ -244,18 +247,17 @@ inline void interpolationPass(const InterpolationJob& job, int g0, int laneOff) 
 
 template <class V>
 inline void interpolation(const InterpolationJob& job) {
-    // Eight groups in flight hide the latency of the adds.
+    // Six groups in flight hide the latency of the adds and leave registers
+    // for the entries they share.
     for (int laneOff = 0; laneOff < 8; laneOff += V::kWidth) {
         int g = 0;
-        for (; g + 8 <= job.groups; g += 8) interpolationPass<V, 8>(job, g, laneOff);
+        for (; g + 6 <= job.groups; g += 6) interpolationPass<V, 6>(job, g, laneOff);
         switch (job.groups - g) {
         case 1: interpolationPass<V, 1>(job, g, laneOff); break;
         case 2: interpolationPass<V, 2>(job, g, laneOff); break;
         case 3: interpolationPass<V, 3>(job, g, laneOff); break;
         case 4: interpolationPass<V, 4>(job, g, laneOff); break;
         case 5: interpolationPass<V, 5>(job, g, laneOff); break;
-        case 6: interpolationPass<V, 6>(job, g, laneOff); break;
-        case 7: interpolationPass<V, 7>(job, g, laneOff); break;
         default: break;
         }
     }
