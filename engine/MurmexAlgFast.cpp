@@ -304,13 +304,25 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
     __m128d peaks = metersVector(wetMeter, dryMeter);
     const float* inL = gated ? kSilence : baseInL;
     const float* inR = gated ? kSilence : baseInR;
-    auto step = [&](int j, auto withMeter) __attribute__((always_inline)) {
+    // Gains at rest: a step that leaves them bit for bit as they are leaves
+    // every later step so too, and the batch keeps them without their chain.
+    const __m128 g1 = _mm_add_ps(g, _mm_mul_ps(_mm_sub_ps(targets, g), kv));
+    const bool steady = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(g1), _mm_castps_si128(g))) == 0xffff;
+    if (steady) {
+        const __m128 mg = _mm_and_ps(g, absMask);
+        large = mg;
+        small = _mm_cmpngt_ps(mg, low);
+    }
+    auto step = [&](int j, auto withMeter, auto atRest) __attribute__((always_inline)) {
         if constexpr (withMeter.value) peaks = meterStep2(peaks, pendingMagnitudes[j]);
         // B1.
-        g = _mm_add_ps(g, _mm_mul_ps(_mm_sub_ps(targets, g), kv));
-        _mm_store_ps(gains[j], g);
-        const __m128 mg = _mm_and_ps(g, absMask);
-        large = _mm_max_ps(large, mg);
+        if constexpr (!atRest.value) {
+            g = _mm_add_ps(g, _mm_mul_ps(_mm_sub_ps(targets, g), kv));
+            _mm_store_ps(gains[j], g);
+            const __m128 mg = _mm_and_ps(g, absMask);
+            large = _mm_max_ps(large, mg);
+            small = _mm_or_ps(small, _mm_cmpngt_ps(mg, low));
+        }
         // B2..B5.
         const __m128 x = Mono ? _mm_load1_ps(inL + j) : _mm_unpacklo_ps(_mm_load_ss(inL + j), _mm_load_ss(inR + j));
         const __m128 st = _mm_add_ps(hp, _mm_mul_ps(_mm_sub_ps(x, hp), hc));
@@ -322,7 +334,7 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
         const __m128 v = Mono ? _mm_mul_ps(_mm_mul_ps(pGainV, y), trimV) : _mm_mul_ps(gV, y);
         // st and y of both channels (mono: of the left one twice).
         const __m128 m = _mm_and_ps(_mm_movelh_ps(st, y), absMask);
-        small = _mm_or_ps(small, _mm_or_ps(_mm_cmpngt_ps(mg, low), _mm_cmpngt_ps(m, low)));
+        small = _mm_or_ps(small, _mm_cmpngt_ps(m, low));
         large = _mm_max_ps(large, _mm_max_ps(m, _mm_and_ps(v, absMask)));
         hp = st;
         x2 = x1;
@@ -336,9 +348,13 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
             _mm_storel_pi(reinterpret_cast<__m64*>(pairs[j]), v);
         }
     };
-    int j = 0;
-    for (; j < meterSteps; ++j) step(j, std::true_type{});
-    for (; j < n; ++j) step(j, std::false_type{});
+    auto run = [&](auto atRest) __attribute__((always_inline)) {
+        int j = 0;
+        for (; j < meterSteps; ++j) step(j, std::true_type{}, atRest);
+        for (; j < n; ++j) step(j, std::false_type{}, atRest);
+    };
+    if (steady) run(std::true_type{});
+    else run(std::false_type{});
     if (_mm_movemask_ps(small) != 0 || _mm_movemask_ps(_mm_cmpgt_ps(large, _mm_set1_ps(3.4028234663852886e38f))) != 0)
         return false;
     alignas(16) double p[2];
@@ -346,7 +362,19 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
     wetMeter = static_cast<float>(p[0]);
     dryMeter = static_cast<float>(p[1]);
     stepPendingMeters(meterSteps);
-    j = 0;
+    int j = 0;
+    if (steady) {
+        alignas(16) float at[4];
+        _mm_store_ps(at, g);
+        const __m128 r0 = _mm_set1_ps(at[0]), r1 = _mm_set1_ps(at[1]), r2 = _mm_set1_ps(at[2]), r3 = _mm_set1_ps(at[3]);
+        for (; j + 4 <= n; j += 4) {
+            _mm_storeu_ps(dry + j, r0);
+            _mm_storeu_ps(w + j, r1);
+            _mm_storeu_ps(s + j, r2);
+            _mm_storeu_ps(t + j, r3);
+        }
+        for (int r = j; r < n; ++r) _mm_store_ps(gains[r], g);
+    }
     for (; j + 4 <= n; j += 4) {
         __m128 r0 = _mm_load_ps(gains[j]), r1 = _mm_load_ps(gains[j + 1]), r2 = _mm_load_ps(gains[j + 2]),
                r3 = _mm_load_ps(gains[j + 3]);
@@ -374,12 +402,12 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
             vR[j] = pairs[j][1];
         }
     }
-    const int last = n - 1;
-    dryGain = gains[last][0];
-    wetGain = gains[last][1];
-    spread = gains[last][2];
-    pan = gains[last][3];
     alignas(16) float a[5][4];
+    _mm_store_ps(a[0], g);
+    dryGain = a[0][0];
+    wetGain = a[0][1];
+    spread = a[0][2];
+    pan = a[0][3];
     _mm_store_ps(a[0], hp);
     _mm_store_ps(a[1], x1);
     _mm_store_ps(a[2], x2);
