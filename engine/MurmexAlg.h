@@ -256,4 +256,5 @@ private:
     // end of the call, so the meters read the same between calls.
     alignas(16) float pendingMagnitudes[kBatch][2] = {};
     int pendingMeterCount = 0;
+    bool inputAtRest = false;  // the last input stage found its state at rest on a constant input
 };

@@ -17,6 +17,7 @@
 // Entry points: processFastReplacing and its three siblings, [audio thread].
 #include "engine/MurmexAlg.h"
 
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -150,6 +151,13 @@ static inline __m128d meterStep2(__m128d peaks, const float* m) {
 void MurmexAlg::stepPendingMeters(int from) {
     if (from < pendingMeterCount) {
         __m128d peaks = metersVector(wetMeter, dryMeter);
+        // Equal magnitudes on a reading that their step leaves as it is (a
+        // silent track): the steps after it change nothing either.
+        const __m128d first = meterStep2(peaks, pendingMagnitudes[from]);
+        bool rest = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(first), _mm_castpd_si128(peaks))) == 0xffff;
+        for (int i = from + 1; rest && i < pendingMeterCount; ++i)
+            rest = std::memcmp(pendingMagnitudes[i], pendingMagnitudes[from], sizeof pendingMagnitudes[i]) == 0;
+        if (rest) from = pendingMeterCount;
         for (int i = from; i < pendingMeterCount; ++i) peaks = meterStep2(peaks, pendingMagnitudes[i]);
         alignas(16) double p[2];
         _mm_store_pd(p, peaks);
@@ -446,11 +454,33 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
 // inputStage itself instead, for its rules.
 template <bool Mono>
 void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR) {
-    if (n >= 1 && fastInputBatch<Mono>(n, k, s, t, w, dry, vL, vR)) return;
+    const bool gated = feedGate != 0;
+    // A constant input (silence comes here as the guard's residue) on a state
+    // that one step leaves bit for bit as it is: every later step then gives
+    // the same values again.
+    bool constant = gated;
+    if (!gated && n > 0) {
+        const __m128i firstL = _mm_set1_epi32(std::bit_cast<int>(baseInL[0]));
+        const __m128i firstR = _mm_set1_epi32(std::bit_cast<int>(baseInR[0]));
+        __m128i differ = _mm_setzero_si128();
+        int j = 0;
+        for (; j + 4 <= n; j += 4) {
+            differ = _mm_or_si128(differ, _mm_xor_si128(firstL, _mm_loadu_si128(reinterpret_cast<const __m128i*>(baseInL + j))));
+            if constexpr (!Mono)
+                differ = _mm_or_si128(differ, _mm_xor_si128(firstR, _mm_loadu_si128(reinterpret_cast<const __m128i*>(baseInR + j))));
+        }
+        constant = _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xffff;
+        for (; j < n; ++j)
+            constant &= std::bit_cast<int>(baseInL[j]) == std::bit_cast<int>(baseInL[0]) &&
+                        (Mono || std::bit_cast<int>(baseInR[j]) == std::bit_cast<int>(baseInR[0]));
+    }
+    // At rest the batch form would only meet the guard's small values and give up.
+    const bool rested = inputAtRest && constant;
+    inputAtRest = false;
+    if (!rested && n >= 1 && fastInputBatch<Mono>(n, k, s, t, w, dry, vL, vR)) return;
     stepPendingMeters(0);
     const __m128 targets = _mm_setr_ps(dryTarget, wetTarget, spreadTarget, panTarget);
     const __m128 kv = _mm_set1_ps(k);
-    const bool gated = feedGate != 0;
     const __m128 hc = _mm_set1_ps(hpfCoef);
     const __m128 c0 = _mm_set1_ps(b0), c1 = _mm_set1_ps(b1), c2 = _mm_set1_ps(b2), d1 = _mm_set1_ps(a1),
                  d2 = _mm_set1_ps(a2);
@@ -486,6 +516,7 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
         }
     };
     load();
+    const __m128 before[6] = {gains, hp, x1, x2, y1, y2};
     for (int j = 0; j < n; ++j) {
         // B1: value + (target - value) * k.
         const __m128 g = zyl::simd::guard4(_mm_add_ps(gains, _mm_mul_ps(_mm_sub_ps(targets, gains), kv)));
@@ -530,6 +561,27 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
         t[j] = a[3];
         vL[j] = b[0];
         vR[j] = Mono ? b[0] : b[1];
+        if (j == 0 && constant) {
+            // The gains in all lanes, the filters in the two that are kept.
+            auto same = [](__m128 a, __m128 b) {
+                return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b)));
+            };
+            const bool rest = same(gains, before[0]) == 0xffff && (same(hp, before[1]) & 0xff) == 0xff &&
+                              (same(x1, before[2]) & 0xff) == 0xff && (same(x2, before[3]) & 0xff) == 0xff &&
+                              (same(y1, before[4]) & 0xff) == 0xff && (same(y2, before[5]) & 0xff) == 0xff;
+            if (rest) {
+                inputAtRest = true;
+                for (int r = 1; r < n; ++r) {
+                    dry[r] = a[0];
+                    w[r] = a[1];
+                    s[r] = a[2];
+                    t[r] = a[3];
+                    vL[r] = vL[0];
+                    vR[r] = vR[0];
+                }
+                break;
+            }
+        }
     }
     store();
 }
