@@ -599,11 +599,16 @@ void SingleSpringAlg::finishChunks(const ChunkEnd* ends, int count, int vectors,
 // been checked. Where the assumption fails it writes nothing and answers false,
 // and the chunk runs again, exactly, value by value.
 namespace {
-// A few floats, inline: a library call costs more than the copy.
+// A few floats, inline: a library call costs more than the work.
 inline void copyFloats(float* dst, const float* src, int n) {
     int i = 0;
     for (; i + 4 <= n; i += 4) _mm_storeu_ps(dst + i, _mm_loadu_ps(src + i));
     for (; i < n; ++i) dst[i] = src[i];
+}
+inline void addFloats(float* dst, const float* src, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_loadu_ps(src + i)));
+    for (; i < n; ++i) dst[i] = dst[i] + src[i];
 }
 } // namespace
 
@@ -684,8 +689,8 @@ bool SingleSpringAlg::finishChunksFast(const ChunkEnd* ends, int count, int vect
         copyFloats(s.lineA + w0, dampOut[l], wFirst);
         copyFloats(s.lineA, dampOut[l] + wFirst, n - wFirst);
         const float* x = ends[l].x;
-        for (int f = 0; f < injFirst; ++f) s.lineA[inj0 + f] = s.lineA[inj0 + f] + x[f];
-        for (int f = injFirst; f < n; ++f) s.lineA[f - injFirst] = s.lineA[f - injFirst] + x[f];
+        addFloats(s.lineA + inj0, x, injFirst);
+        addFloats(s.lineA, x + injFirst, n - injFirst);
         copyFloats(s.lineB + w0, uOut[l], wFirst);
         copyFloats(s.lineB, uOut[l] + wFirst, n - wFirst);
         copyFloats(ends[l].out, uOut[l], n);
