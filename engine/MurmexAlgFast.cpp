@@ -797,8 +797,17 @@ void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, fl
     }
     bool uniform = true;
     for (int g = 1; g < nk; ++g) uniform &= groupSize[g] == groupSize[0];
-    const int chunks = (n + limit - 1) / limit;
-    const int size = (n + chunks - 1) / chunks;
+    // The sums cost by vectors of eight frames: a limit below sixteen takes
+    // chunks of eight, not three part-filled pairs of vectors per 32 frames.
+    // (The AVX-512 sums take sixteen frames in one register: there the chunks
+    // are shared out evenly.)
+    int size;
+    if (kernels->isa == zyl::simd::Isa::Avx512 || limit < 8) {
+        const int chunks = (n + limit - 1) / limit;
+        size = (n + chunks - 1) / chunks;
+    } else {
+        size = limit >= 16 ? 16 : 8;
+    }
     // Light springs whose limit allows the same chunks go along in lockstep.
     bool together[6];
     for (int s = 0; s < 6; ++s) together[s] = !kFullSpring[type][s] && springs[s]->chunkLimit() >= size;
