@@ -76,7 +76,7 @@ public:
     static constexpr int kSubBlock = 64;
     // The live processors take up to kBatch base samples at once (several
     // sub-blocks), so that many inner frames' sums run side by side.
-    static constexpr int kBatch = 128;
+    static constexpr int kBatch = 256;
 
 private:
     friend class MurmexProbe;  // tests

@@ -1,7 +1,7 @@
 // The live block processors. They do the straightforward processors' arithmetic
 // unchanged, operation for operation and in the same order within every sum and
 // every recursion, but regrouped so that many independent sums are in flight at
-// once. Per batch of sub-blocks (up to 64 base samples):
+// once. Per batch of sub-blocks (up to kBatch base samples):
 //   A. each sub-block to the base rate (the pre-decimation sums side by side);
 //   1. smoothing and conditioning per base sample; the decimator history kept
 //      per phase of the inner frame, so that the inputs of consecutive frames

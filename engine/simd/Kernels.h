@@ -51,7 +51,7 @@ struct PolyphaseJob {
     int factor;  // 2 or 4
     int count;   // number of taps
     int nc;      // 1..2 channels
-    int nv;      // 1..4 vectors of 8 lanes
+    int nv;      // 1..8 vectors of 8 lanes
     float* out;
 };
 
@@ -65,7 +65,7 @@ struct InterpolationJob {
     const float* ring;
     const float* taps8;
     int first;   // ring entry of group 0; first - groups + 1 >= 0
-    int groups;  // 1..32
+    int groups;  // 1..65: a batch's inner frames and the group running before them
     float* out;
 };
 

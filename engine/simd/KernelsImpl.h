@@ -172,7 +172,7 @@ inline void dispersion(const DispersionJob& job) {
 }
 
 template <class V, int F, int NC, int NV>
-inline void polyphasePass(const PolyphaseJob& job, int laneOff) {
+inline void polyphasePass(const PolyphaseJob& job, int v0, int laneOff) {
     constexpr int NW = NC * NV;
     typename V::T acc[NW];
     ZYL_UNROLL
@@ -181,7 +181,7 @@ inline void polyphasePass(const PolyphaseJob& job, int laneOff) {
     ZYL_UNROLL
     for (int c = 0; c < NC; ++c)
         ZYL_UNROLL
-        for (int r = 0; r < F; ++r) ph[c][r] = job.phase[c][r] + laneOff;
+        for (int r = 0; r < F; ++r) ph[c][r] = job.phase[c][r] + 8 * v0 + laneOff;
     const float* t = job.taps;
     const int groups = job.count / F;
     for (int m = 0; m < groups; ++m) {
@@ -200,22 +200,35 @@ inline void polyphasePass(const PolyphaseJob& job, int laneOff) {
     ZYL_UNROLL
     for (int c = 0; c < NC; ++c)
         ZYL_UNROLL
-        for (int v = 0; v < NV; ++v) V::store(job.out + (c * job.nv + v) * 8 + laneOff, acc[c * NV + v]);
+        for (int v = 0; v < NV; ++v) V::store(job.out + (c * job.nv + v0 + v) * 8 + laneOff, acc[c * NV + v]);
+}
+
+// Up to eight accumulators a pass: one channel takes all its vectors at once
+// (each sum is a chain of dependent adds, so the more side by side the better),
+// two channels four vectors each.
+template <class V, int F, int NC>
+inline void polyphaseVectors(const PolyphaseJob& job, int v0, int nv, int laneOff) {
+    switch (nv) {
+    case 1: polyphasePass<V, F, NC, 1>(job, v0, laneOff); break;
+    case 2: polyphasePass<V, F, NC, 2>(job, v0, laneOff); break;
+    case 3: polyphasePass<V, F, NC, 3>(job, v0, laneOff); break;
+    case 4: polyphasePass<V, F, NC, 4>(job, v0, laneOff); break;
+    case 5: if constexpr (NC == 1) polyphasePass<V, F, NC, 5>(job, v0, laneOff); break;
+    case 6: if constexpr (NC == 1) polyphasePass<V, F, NC, 6>(job, v0, laneOff); break;
+    case 7: if constexpr (NC == 1) polyphasePass<V, F, NC, 7>(job, v0, laneOff); break;
+    case 8: if constexpr (NC == 1) polyphasePass<V, F, NC, 8>(job, v0, laneOff); break;
+    default: break;
+    }
 }
 
 template <class V, int F>
 inline void polyphaseFactor(const PolyphaseJob& job) {
     for (int laneOff = 0; laneOff < 8; laneOff += V::kWidth) {
-        switch (job.nc * 8 + job.nv) {
-        case 1 * 8 + 1: polyphasePass<V, F, 1, 1>(job, laneOff); break;
-        case 1 * 8 + 2: polyphasePass<V, F, 1, 2>(job, laneOff); break;
-        case 1 * 8 + 3: polyphasePass<V, F, 1, 3>(job, laneOff); break;
-        case 1 * 8 + 4: polyphasePass<V, F, 1, 4>(job, laneOff); break;
-        case 2 * 8 + 1: polyphasePass<V, F, 2, 1>(job, laneOff); break;
-        case 2 * 8 + 2: polyphasePass<V, F, 2, 2>(job, laneOff); break;
-        case 2 * 8 + 3: polyphasePass<V, F, 2, 3>(job, laneOff); break;
-        case 2 * 8 + 4: polyphasePass<V, F, 2, 4>(job, laneOff); break;
-        default: break;
+        if (job.nc == 1) {
+            polyphaseVectors<V, F, 1>(job, 0, job.nv, laneOff);
+        } else {
+            for (int v0 = 0; v0 < job.nv; v0 += 4)
+                polyphaseVectors<V, F, 2>(job, v0, job.nv - v0 < 4 ? job.nv - v0 : 4, laneOff);
         }
     }
 }

@@ -104,8 +104,8 @@ void checkPolyphase(Isa isa, Data& d) {
         const bool special = trial % 3 == 0;
         const int factor = (trial & 1) ? 4 : 2;
         const int count = factor == 4 ? ((trial & 2) ? 256 : 32) : 16;
-        const int nc = 1 + int(d.rng() % 2), nv = 1 + int(d.rng() % 2);
-        std::vector<float> taps(count), buf(2 * 4 * 200), out(2 * 2 * 8, 99.f);
+        const int nc = 1 + int(d.rng() % 2), nv = 1 + int(d.rng() % 8);
+        std::vector<float> taps(count), buf(2 * 4 * 200), out(2 * 8 * 8, 99.f);
         d.fill(taps, special);
         d.fill(buf, special);
         PolyphaseJob job{};
@@ -129,7 +129,7 @@ void checkInterpolation(Isa isa, Data& d) {
     const Kernels& kr = kernelsFor(isa);
     for (int trial = 0; trial < 200; ++trial) {
         const bool special = trial % 3 == 0;
-        std::vector<float> pairs(2 * 256), taps(256), ring(256 * 8), taps8(64 * 8), out(32 * 8, 99.f);
+        std::vector<float> pairs(2 * 256), taps(256), ring(256 * 8), taps8(64 * 8), out(65 * 8, 99.f);
         d.fill(pairs, special);
         d.fill(taps, special);
         for (int m = 0; m < 256; ++m)
@@ -138,7 +138,7 @@ void checkInterpolation(Isa isa, Data& d) {
             for (int l = 0; l < 8; ++l) taps8[k * 8 + l] = taps[4 * k + l % 4];
         InterpolationJob job{};
         job.ring = ring.data(); job.taps8 = taps8.data();
-        job.groups = 1 + int(d.rng() % 32);
+        job.groups = 1 + int(d.rng() % 65);
         job.first = job.groups - 1 + int(d.rng() % 100);
         job.out = out.data();
         kr.interpolation(job);
