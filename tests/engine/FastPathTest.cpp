@@ -288,6 +288,15 @@ TEST(FastPath, MetersThroughFallingLevels) {
             const Case c{proc, 0, 48000.0f};
             runStream(t, c, in, rng, false, false, caseName(c, isa) + "/meters");
             if (HasFatalFailure()) return;
+            // Subnormal input: there a reading stops decaying (0.99 x 50 ulps
+            // rounds back to 50), so a click holds the meter above what follows.
+            const float ulp = 1.4e-45f;
+            for (std::size_t n = 0; n < in.size(); ++n) {
+                in.l[n] = float(rng() % 40) * ulp;
+                in.r[n] = rng() % 700 == 0 ? float(60 + rng() % 200) * ulp : 0.0f;
+            }
+            runStream(t, c, in, rng, false, false, caseName(c, isa) + "/subnormal-meters");
+            if (HasFatalFailure()) return;
         }
 }
 
