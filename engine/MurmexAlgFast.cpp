@@ -151,9 +151,9 @@ static inline __m128d meterStep2(__m128d peaks, const float* m) {
 // R and f spreads over max, so k steps from R give max(the k steps from 0,
 // f^k(R)). So runs of the magnitudes can go side by side, each but the first
 // from 0, and be joined in order: a join needs f^k(R) only where it could
-// exceed the later run's result Z. While normal, each f shrinks by at least
-// 0.99 (1 + 2^-20), so R b_k <= Z with Z normal settles it (an iterate that
-// leaves the normal range stays below Z); otherwise the k decays run.
+// exceed the later run's result Z. While normal, each f keeps at most
+// 0.99 (1 + 2^-20) of its argument, so R b_k <= Z with Z normal settles it (an
+// iterate that leaves the normal range stays below Z); otherwise the k decays run.
 namespace {
 struct MeterDecayBounds {
     double b[MurmexAlg::kBatch + 1];
