@@ -506,8 +506,8 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
     // A constant input (silence comes here as the guard's residue) on a state
     // that one step leaves bit for bit as it is: every later step then gives
     // the same values again.
-    bool constant = gated;
-    if (!gated && n > 0) {
+    auto constantInput = [&] {
+        if (gated || n < 1) return true;
         const __m128i firstL = _mm_set1_epi32(std::bit_cast<int>(baseInL[0]));
         const __m128i firstR = _mm_set1_epi32(std::bit_cast<int>(baseInR[0]));
         __m128i differ = _mm_setzero_si128();
@@ -517,15 +517,20 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
             if constexpr (!Mono)
                 differ = _mm_or_si128(differ, _mm_xor_si128(firstR, _mm_loadu_si128(reinterpret_cast<const __m128i*>(baseInR + j))));
         }
-        constant = _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xffff;
+        bool same = _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xffff;
         for (; j < n; ++j)
-            constant &= std::bit_cast<int>(baseInL[j]) == std::bit_cast<int>(baseInL[0]) &&
-                        (Mono || std::bit_cast<int>(baseInR[j]) == std::bit_cast<int>(baseInR[0]));
-    }
+            same &= std::bit_cast<int>(baseInL[j]) == std::bit_cast<int>(baseInL[0]) &&
+                    (Mono || std::bit_cast<int>(baseInR[j]) == std::bit_cast<int>(baseInR[0]));
+        return same;
+    };
     // At rest the batch form would only meet the guard's small values and give up.
-    const bool rested = inputAtRest && constant;
+    bool constant = inputAtRest && constantInput();
+    const bool rested = constant;
     inputAtRest = false;
-    if (!rested && n >= 1 && fastInputBatch<Mono>(n, k, s, t, w, dry, vL, vR)) return;
+    if (!rested) {
+        if (n >= 1 && fastInputBatch<Mono>(n, k, s, t, w, dry, vL, vR)) return;
+        constant = constantInput();
+    }
     stepPendingMeters(0);
     const __m128 targets = _mm_setr_ps(dryTarget, wetTarget, spreadTarget, panTarget);
     const __m128 kv = _mm_set1_ps(k);

@@ -69,9 +69,9 @@ inline void dispersionShape(const DispersionJob& job) {
 }
 
 // The per-position form (DispersionJob::reversed): lanes of NV frame vectors
-// starting at vector v0, for springs s0 .. s0 + NS - 1 of each kernel.
+// starting at vector v0, for kernels g0 .. g0 + NK - 1 and all their springs.
 template <class V, int NK, int NS, int NV>
-inline void dispersionByPositionPass(const DispersionJob& job, int g0, int s0, int v0, int laneOff) {
+inline void dispersionByPositionPass(const DispersionJob& job, int g0, int v0, int laneOff) {
     constexpr int NW = NK * NS * 2;
     typename V::T acc[NW][NV];
     ZYL_UNROLL
@@ -90,7 +90,7 @@ inline void dispersionByPositionPass(const DispersionJob& job, int g0, int s0, i
     for (int g = 0; g < NK; ++g) {
         kp[g] = job.reversed[g0 + g] + kReversedPad + n - 1 - 8 * v0 + laneOff - first;
         ZYL_UNROLL
-        for (int s = 0; s < NS; ++s) x[g * NS + s] = job.win[g0 + g][s0 + s];
+        for (int s = 0; s < NS; ++s) x[g * NS + s] = job.win[g0 + g][s];
     }
     // Two positions a round halve the pointer steps, which the front end
     // would otherwise have to issue beside the arithmetic.
@@ -126,28 +126,27 @@ inline void dispersionByPositionPass(const DispersionJob& job, int g0, int s0, i
             for (int h = 0; h < 2; ++h)
                 ZYL_UNROLL
                 for (int v = 0; v < NV; ++v)
-                    V::store(job.out[g0 + g][s0 + s] + (h * job.nv + v0 + v) * 8 + laneOff, acc[(g * NS + s) * 2 + h][v]);
+                    V::store(job.out[g0 + g][s] + (h * job.nv + v0 + v) * 8 + laneOff, acc[(g * NS + s) * 2 + h][v]);
 }
 
 template <class V, int NK, int NS>
 inline void dispersionByPositionShape(const DispersionJob& job) {
     // Up to twelve accumulators per pass; the ring broadcast serves both frame
-    // vectors, so the springs are split before the vectors are.
+    // vectors, so the kernels are split before the vectors are.
     for (int laneOff = 0; laneOff < 8; laneOff += V::kWidth) {
         if (job.nv == 2 && NK * NS * 4 <= 12) {
-            dispersionByPositionPass<V, NK, NS, 2>(job, 0, 0, 0, laneOff);
-        } else if (job.nv == 2 && NS * 4 <= 12) {
-            for (int g = 0; g < NK; ++g) dispersionByPositionPass<V, 1, NS, 2>(job, g, 0, 0, laneOff);
+            dispersionByPositionPass<V, NK, NS, 2>(job, 0, 0, laneOff);
+        } else if (job.nv == 2) {
+            for (int g = 0; g < NK; ++g) dispersionByPositionPass<V, 1, NS, 2>(job, g, 0, laneOff);
         } else {
-            for (int v = 0; v < job.nv; ++v) dispersionByPositionPass<V, NK, NS, 1>(job, 0, 0, v, laneOff);
+            for (int v = 0; v < job.nv; ++v) dispersionByPositionPass<V, NK, NS, 1>(job, 0, v, laneOff);
         }
     }
 }
 
 template <class V>
 inline void dispersion(const DispersionJob& job) {
-    // Per ring position where allowed, except for two 8-lane frame vectors, which
-    // the per-tap form serves better (it keeps more sums in the 16 registers).
+    // Per ring position where allowed.
     if (job.reversed[0] != nullptr) {
         switch (job.nk * 4 + job.ns) {
         case 1 * 4 + 1: dispersionByPositionShape<V, 1, 1>(job); break;
