@@ -14,12 +14,9 @@
 
 namespace {
 using namespace zyl::layout;
+using namespace zyl;
 
-// The real parameters: tags 0-8, 10-14, 16-19, 22-24.
-constexpr uint32_t kRealParameters = 0x1cf7dffu;
-bool isRealParameter(int index) {
-    return static_cast<unsigned>(index) <= 24u && ((kRealParameters >> index) & 1u);
-}
+constexpr bool isRealParameter(int index) { return !isDummyParameter(index); }
 
 struct KnobSettings {
     int tag;
@@ -29,10 +26,12 @@ struct KnobSettings {
 };
 // How each knob of the window moves, by tag.
 constexpr KnobSettings kKnobSettings[] = {
-    {12, 0.5f, 0.25f, 10.0f}, {11, 0.0f, 0.25f, 10.0f}, {6, 0.5f, 0.25f, 10.0f},  {16, 0.5f, 0.25f, 10.0f},
-    {17, 1.0f, 0.25f, 10.0f}, {19, 0.5f, 0.25f, 10.0f}, {5, 0.0f, 0.25f, 10.0f},  {4, 0.5f, 0.35f, 10.0f},
-    {7, 0.8f, 0.25f, 10.0f},  {3, 0.0f, 0.15f, 2.0f},   {8, 0.5f, 0.35f, 10.0f},  {14, 0.5f, 0.35f, 10.0f},
-    {10, 0.5f, 0.35f, 10.0f}, {13, 0.8f, 0.25f, 10.0f}, {22, 0.5f, 0.35f, 10.0f}, {23, 0.5f, 0.35f, 10.0f},
+    {kPresenB, 0.5f, 0.25f, 10.0f}, {kHpfB, 0.0f, 0.25f, 10.0f},    {kPresenA, 0.5f, 0.25f, 10.0f},
+    {kDiffus, 0.5f, 0.25f, 10.0f},  {kSpread, 1.0f, 0.25f, 10.0f},  {kPanKnob, 0.5f, 0.25f, 10.0f},
+    {kHpfA, 0.0f, 0.25f, 10.0f},    {kTimeA, 0.5f, 0.35f, 10.0f},   {kDampA, 0.8f, 0.25f, 10.0f},
+    {kType, 0.0f, 0.15f, 2.0f},     {kTrimA, 0.5f, 0.35f, 10.0f},   {kTrimB, 0.5f, 0.35f, 10.0f},
+    {kTimeB, 0.5f, 0.35f, 10.0f},   {kDampB, 0.8f, 0.25f, 10.0f},   {kDry, 0.5f, 0.35f, 10.0f},
+    {kWet, 0.5f, 0.35f, 10.0f},
 };
 
 constexpr const KnobSettings& knobSettings(int tag) {
@@ -94,11 +93,11 @@ bool ZylMurmex2Editor::onUiThread() const {
 
 CControl* ZylMurmex2Editor::getControl(int tag) const {
     switch (tag) {
-        case 0: return buttons[kFeedButton];
-        case 1: return buttons[kSelectButton];
-        case 2: return buttons[kMonoStereoButton];
-        case 18: return buttons[kPanBalButton];
-        case 24: return buttons[kQualityButton];
+        case kFeedIO: return buttons[kFeedButton];
+        case kSelect: return buttons[kSelectButton];
+        case kMonoStereo: return buttons[kMonoStereoButton];
+        case kPanBal: return buttons[kPanBalButton];
+        case kQuality: return buttons[kQualityButton];
         default: break;
     }
     int k = 0;
@@ -155,8 +154,8 @@ bool ZylMurmex2Editor::open(void* parent) {
             }
             case Kind::led: {
                 auto* led = new CMovieBitmap(rect, this, kLedTag, 12, h / 12, bitmap, origin);
-                const float select = static_cast<float>(rounded(parameter(1)));
-                const float initial[kLeds] = {1 - select, select, static_cast<float>(rounded(parameter(0))), 0, 0};
+                const float select = static_cast<float>(rounded(parameter(kSelect)));
+                const float initial[kLeds] = {1 - select, select, static_cast<float>(rounded(parameter(kFeedIO))), 0, 0};
                 led->setValue(initial[l], false);
                 leds[l++] = led;
                 control = led;
@@ -194,7 +193,7 @@ bool ZylMurmex2Editor::open(void* parent) {
                       bitmaps.get(kBackMonoStereo), placeOf(kBackSpringsPlace), bitmaps.get(kBackSprings),
                       placeOf(kBackPanBalPlace), bitmaps.get(kBackPanBal));
     backPanelZone = about;
-    for (int index : {0, 2, 3, 18}) applyParameter(index);
+    for (int index : {kFeedIO, kMonoStereo, kType, kPanBal}) applyParameter(index);
     frame->addView(about);
 
     CPresetSystemEditor::open(parent);
@@ -217,27 +216,27 @@ void ZylMurmex2Editor::applyParameter(int index) {
     if (!frame || !isRealParameter(index)) return;
     if (CControl* control = getControl(index)) control->setValue(parameter(index), false);
     switch (index) {
-        case 0: {
-            const int on = rounded(parameter(0));
+        case kFeedIO: {
+            const int on = rounded(parameter(kFeedIO));
             if (leds[kFeedLed]) leds[kFeedLed]->setValue(on != 0 ? 1.0f : 0.0f, false);
             if (backPanelZone) backPanelZone->setFeedState(on);
             break;
         }
-        case 1:
+        case kSelect:
             if (leds[kSetALed] && leds[kSetBLed]) {
-                const bool setB = rounded(parameter(1)) != 0;
+                const bool setB = rounded(parameter(kSelect)) != 0;
                 leds[kSetALed]->setValue(setB ? 0.0f : 1.0f, false);
                 leds[kSetBLed]->setValue(setB ? 1.0f : 0.0f, false);
             }
             break;
-        case 2:
-            if (backPanelZone) backPanelZone->setMonoStereoState(rounded(parameter(2)));
+        case kMonoStereo:
+            if (backPanelZone) backPanelZone->setMonoStereoState(rounded(parameter(kMonoStereo)));
             break;
-        case 3:
-            if (backPanelZone) backPanelZone->setSpringsState(static_cast<int>(3.0f * parameter(3) + 0.5f));
+        case kType:
+            if (backPanelZone) backPanelZone->setSpringsState(springType(parameter(kType)));
             break;
-        case 18:
-            if (backPanelZone) backPanelZone->setPanBalState(rounded(parameter(18)));
+        case kPanBal:
+            if (backPanelZone) backPanelZone->setPanBalState(rounded(parameter(kPanBal)));
             break;
         default:
             break;

@@ -10,55 +10,18 @@
 namespace zyl {
 namespace {
 
-enum class Group { none, S, T, K1, K2 };
-
-struct ParamInfo {
-    const char* name;
-    Group group;
-    bool global;
-};
-
-// Indexed by parameter index.
-constexpr ParamInfo kParams[kNumParams] = {
-    {"Feed IO", Group::S, true},   // 0
-    {"Select", Group::S, true},    // 1
-    {"Mo/St", Group::S, true},     // 2
-    {"Type", Group::T, false},     // 3
-    {"TimeA", Group::K1, false},   // 4
-    {"HpfA", Group::K2, false},    // 5
-    {"PresenA", Group::K2, false}, // 6
-    {"DampA", Group::K2, false},   // 7
-    {"TrimA", Group::K1, false},   // 8
-    {"", Group::none, false},      // 9
-    {"TimeB", Group::K1, false},   // 10
-    {"HpfB", Group::K2, false},    // 11
-    {"PresenB", Group::K2, false}, // 12
-    {"DampB", Group::K2, false},   // 13
-    {"TrimB", Group::K1, false},   // 14
-    {"", Group::none, false},      // 15
-    {"Diffus", Group::K2, false},  // 16
-    {"Spread", Group::K2, true},   // 17
-    {"Pan/Bal", Group::S, true},   // 18
-    {"PanKnob", Group::K2, true},  // 19
-    {"", Group::none, false},      // 20
-    {"", Group::none, false},      // 21
-    {"Dry", Group::K1, true},      // 22
-    {"Wet", Group::K1, true},      // 23
-    {"Quality", Group::S, true},   // 24
-};
-
 struct Steps {
     VstInt32 flags;
     float step, smallStep, largeStep;
 };
 
-Steps stepsOf(Group g) {
+Steps stepsOf(ParamGroup g) {
     switch (g) {
-    case Group::S: return {kVstParameterIsSwitch | kVstParameterUsesFloatStep, 0.5f, 0.5f, 0.5f};
-    case Group::T: return {kVstParameterUsesFloatStep, 1.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f};
-    case Group::K1: return {kVstParameterUsesFloatStep, 0.04f, 0.05f, 0.02f};
-    case Group::K2: return {kVstParameterUsesFloatStep, 0.04f, 0.01f, 0.04f};
-    case Group::none: break;
+    case ParamGroup::S: return {kVstParameterIsSwitch | kVstParameterUsesFloatStep, 0.5f, 0.5f, 0.5f};
+    case ParamGroup::T: return {kVstParameterUsesFloatStep, 1.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f};
+    case ParamGroup::K1: return {kVstParameterUsesFloatStep, 0.04f, 0.05f, 0.02f};
+    case ParamGroup::K2: return {kVstParameterUsesFloatStep, 0.04f, 0.01f, 0.04f};
+    case ParamGroup::none: break;
     }
     return {0, 0.0f, 0.0f, 0.0f};
 }
@@ -90,14 +53,6 @@ void panDisplay(float v, char* text) {
 const char* choice(float v, const char* off, const char* on) { return switchState(v) ? on : off; }
 
 }  // namespace
-
-bool isDummyParameter(int index) {
-    return index < 0 || index >= kNumParams || kParams[index].group == Group::none;
-}
-
-bool isGlobalParameter(int index) { return !isDummyParameter(index) && kParams[index].global; }
-
-const char* parameterName(int index) { return isDummyParameter(index) ? "" : kParams[index].name; }
 
 float trimGain(float v) {
     static const float a = static_cast<float>(std::pow(10.0, -0.75));
@@ -144,13 +99,13 @@ void parameterDisplay(int index, float v, char* text) {
 
 bool parameterProperties(int index, VstParameterProperties* p) {
     if (isDummyParameter(index)) return false;
-    const Steps s = stepsOf(kParams[index].group);
+    const Steps s = stepsOf(kParameterTable[index].group);
     p->flags = s.flags;
     p->stepFloat = s.step;
     p->smallStepFloat = s.smallStep;
     p->largeStepFloat = s.largeStep;
-    std::snprintf(p->label, sizeof p->label, "%s", kParams[index].name);
-    std::snprintf(p->shortLabel, sizeof p->shortLabel, "%.7s", kParams[index].name);
+    std::snprintf(p->label, sizeof p->label, "%s", kParameterTable[index].name);
+    std::snprintf(p->shortLabel, sizeof p->shortLabel, "%.7s", kParameterTable[index].name);
     return true;
 }
 

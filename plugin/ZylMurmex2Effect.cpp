@@ -126,8 +126,9 @@ void ZylMurmex2Effect::setParameter(VstInt32 index, float value) {
     case kDry: keep(); engine->setMix(levelGain(v)); break;
     case kWet: keep(); engine->setOut(levelGain(v)); break;
     case kQuality: keep(); break;  // read by the audio callback
-    case 15: case 20: case 21: case 26: case 27: case 28: case 29: keep(); break;
-    default: break;  // 9, 25 and anything outside 0..29 keep nothing
+    default:
+        if (keepsLiveValue(index)) keep();  // the dummies that only store their value
+        break;
     }
 
     if (!loadingPreset.load(std::memory_order_relaxed)) {
@@ -139,7 +140,7 @@ void ZylMurmex2Effect::setParameter(VstInt32 index, float value) {
 }
 
 float ZylMurmex2Effect::getParameter(VstInt32 index) {
-    if (index < 0 || index >= kNumLiveValues || index == 9 || index == 25) return 0.0f;
+    if (!keepsLiveValue(index)) return 0.0f;
     const float v = live(index);
     if (std::isnan(v)) return 1.0f;
     return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;

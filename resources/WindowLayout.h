@@ -1,7 +1,9 @@
 #pragma once
 // Where everything sits in the plug-in window and how its images are cut: the one table
 // the artwork generator draws the panel labels from and the editor places its controls by.
-// Coordinates are frame pixels, the left and top of each control.
+// Coordinates are frame pixels, the left and top of each control. What each control
+// shows, and the caption printed by it, is the parameter table's (plugin/Parameters.h).
+#include "plugin/Parameters.h"
 
 namespace zyl::layout {
 
@@ -64,7 +66,6 @@ struct Place {
     double left;
     double top;
     int image;
-    const char* label;  // printed on the panel; null for none
 };
 
 constexpr int kLedTag = 32;
@@ -72,32 +73,32 @@ constexpr int kBackPanelTag = 34;
 
 // In creation order.
 constexpr Place kPlaces[] = {
-    {Kind::button, 0, 512, 155, kFeedButton, "Feed IO"},
-    {Kind::button, 1, 219, 106, kSelectButton, "Select"},
-    {Kind::button, 18, 797, 8, kPanBalButton, "Pan/Bal"},
-    {Kind::button, 2, 490, 2, kMonoStereoButton, "Mo/St"},
-    {Kind::button, 24, 496, 244, kQualityButton, "Quality"},
-    {Kind::led, kLedTag, 187, 116, kLed, "A"},
-    {Kind::led, kLedTag, 282, 116, kLed, "B"},
-    {Kind::led, kLedTag, 578, 180, kLed, nullptr},
-    {Kind::led, kLedTag, 721, 116, kLed, nullptr},
-    {Kind::led, kLedTag, 822, 116, kLed, nullptr},
-    {Kind::knob, 12, 333, 32, kSmallKnob, "PresenB"},
-    {Kind::knob, 11, 257, 32, kSmallKnob, "HpfB"},
-    {Kind::knob, 6, 87, 32, kSmallKnob, "PresenA"},
-    {Kind::knob, 16, 652, 32, kSmallKnob, "Diffus"},
-    {Kind::knob, 17, 726, 32, kSmallKnob, "Spread"},
-    {Kind::knob, 19, 799, 32, kSmallKnob, "PanKnob"},
-    {Kind::knob, 5, 13, 32, kSmallKnob, "HpfA"},
-    {Kind::knob, 4, 15, 135, kBigKnob, "TimeA"},
-    {Kind::knob, 7, 161, 32, kSmallKnob, "DampA"},
-    {Kind::knob, 3, 512, 24, kTypeKnob, "Type"},
-    {Kind::knob, 8, 116, 135, kBigKnob, "TrimA"},
-    {Kind::knob, 14, 389, 135, kBigKnob, "TrimB"},
-    {Kind::knob, 10, 288, 135, kBigKnob, "TimeB"},
-    {Kind::knob, 13, 406, 32, kSmallKnob, "DampB"},
-    {Kind::knob, 22, 653, 135, kBigKnob, "Dry"},
-    {Kind::knob, 23, 754, 135, kBigKnob, "Wet"},
+    {Kind::button, kFeedIO, 512, 155, kFeedButton},
+    {Kind::button, kSelect, 219, 106, kSelectButton},
+    {Kind::button, kPanBal, 797, 8, kPanBalButton},
+    {Kind::button, kMonoStereo, 490, 2, kMonoStereoButton},
+    {Kind::button, kQuality, 496, 244, kQualityButton},
+    {Kind::led, kLedTag, 187, 116, kLed},
+    {Kind::led, kLedTag, 282, 116, kLed},
+    {Kind::led, kLedTag, 578, 180, kLed},
+    {Kind::led, kLedTag, 721, 116, kLed},
+    {Kind::led, kLedTag, 822, 116, kLed},
+    {Kind::knob, kPresenB, 333, 32, kSmallKnob},
+    {Kind::knob, kHpfB, 257, 32, kSmallKnob},
+    {Kind::knob, kPresenA, 87, 32, kSmallKnob},
+    {Kind::knob, kDiffus, 652, 32, kSmallKnob},
+    {Kind::knob, kSpread, 726, 32, kSmallKnob},
+    {Kind::knob, kPanKnob, 799, 32, kSmallKnob},
+    {Kind::knob, kHpfA, 13, 32, kSmallKnob},
+    {Kind::knob, kTimeA, 15, 135, kBigKnob},
+    {Kind::knob, kDampA, 161, 32, kSmallKnob},
+    {Kind::knob, kType, 512, 24, kTypeKnob},
+    {Kind::knob, kTrimA, 116, 135, kBigKnob},
+    {Kind::knob, kTrimB, 389, 135, kBigKnob},
+    {Kind::knob, kTimeB, 288, 135, kBigKnob},
+    {Kind::knob, kDampB, 406, 32, kSmallKnob},
+    {Kind::knob, kDry, 653, 135, kBigKnob},
+    {Kind::knob, kWet, 754, 135, kBigKnob},
 };
 
 // The back-panel hot zone and the pop-up it opens.

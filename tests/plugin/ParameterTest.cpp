@@ -12,6 +12,17 @@ using namespace testing_support;
 
 namespace {
 
+TEST(ParameterTable, CaptionsAndLiveValuesFollowTheIndexClasses) {
+    for (int i = -1; i < 32; ++i) {
+        const bool dummy = zyl::isDummyParameter(i);
+        EXPECT_EQ(std::string(zyl::parameterCaption(i)).empty(), dummy) << i;
+        // 9 and 25 keep nothing; the other dummies up to 29 store their value.
+        EXPECT_EQ(zyl::keepsLiveValue(i), i >= 0 && i < 30 && i != 9 && i != 25) << i;
+    }
+    EXPECT_STREQ(zyl::parameterCaption(zyl::kPresenB), "Presence");
+    EXPECT_STREQ(zyl::parameterName(zyl::kPresenB), "PresenB");
+}
+
 TEST(ParameterTable, NamesAndIndexClasses) {
     const char* names[25] = {"Feed IO", "Select", "Mo/St", "Type",    "TimeA",  "HpfA",   "PresenA",
                              "DampA",   "TrimA",  "",      "TimeB",   "HpfB",   "PresenB", "DampB",

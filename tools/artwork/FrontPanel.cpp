@@ -24,10 +24,12 @@ struct ScaleEnds {
     const char* high;
 };
 // The values at the two ends of each knob's travel, as the host shows them.
+using namespace zyl;
 constexpr ScaleEnds kEnds[] = {
-    {4, "0", "10"},   {10, "0", "10"},   {5, "20", "2k"},   {11, "20", "2k"},  {6, "0", "10"},
-    {12, "0", "10"},  {7, "400", "5k"},  {13, "400", "5k"}, {8, "-15", "+15"}, {14, "-15", "+15"},
-    {16, "0", "10"},  {17, "0", "10"},   {19, "L", "R"},    {22, "-\u221e", "+12"}, {23, "-\u221e", "+12"},
+    {kTimeA, "0", "10"},     {kTimeB, "0", "10"},     {kHpfA, "20", "2k"},          {kHpfB, "20", "2k"},
+    {kPresenA, "0", "10"},   {kPresenB, "0", "10"},   {kDampA, "400", "5k"},        {kDampB, "400", "5k"},
+    {kTrimA, "-15", "+15"},  {kTrimB, "-15", "+15"},  {kDiffus, "0", "10"},         {kSpread, "0", "10"},
+    {kPanKnob, "L", "R"},    {kDry, "-\u221e", "+12"}, {kWet, "-\u221e", "+12"},
 };
 
 void header(cairo_t* cr, const char* name, double x0, double x1, double y) {
@@ -55,12 +57,12 @@ void knobMarks(cairo_t* cr, const Place& place) {
             engravedText(cr, kTypeNames[i], cx + sx * (r + 6), cy + sy * (r + 6) + 0.5, kSmallLabel, Align::left,
                          color::label);
         }
-        engravedText(cr, place.label, place.left - 4, cy + 20, kLabel, Align::right, color::label);
+        engravedText(cr, parameterCaption(place.tag), place.left - 4, cy + 20, kLabel, Align::right, color::label);
         return;
     }
     knobScale(cr, cx, cy, r + 3, r + 6.5, 11);
     const double labelY = place.top + image.frameHeight + 9;
-    engravedText(cr, place.label, cx, labelY, kLabel, Align::center, color::label);
+    engravedText(cr, parameterCaption(place.tag), cx, labelY, kLabel, Align::center, color::label);
     // The end values sit just outside the last ticks, above the name.
     for (const ScaleEnds& ends : kEnds) {
         if (ends.tag != place.tag) continue;
@@ -172,12 +174,12 @@ void drawFrontPanel(Canvas& canvas) {
         if (place.kind == Kind::knob) knobMarks(cr, place);
 
     // Select: set A to the left, set B to the right, each with its LED.
-    engravedText(cr, "Select", 241, 140, kLabel, Align::center, color::label);
+    engravedText(cr, parameterCaption(kSelect), 241, 140, kLabel, Align::center, color::label);
     engravedText(cr, "A", 183, 124, kLabel, Align::right, color::accent);
     engravedText(cr, "B", 302, 124, kLabel, Align::left, color::accent);
 
     // Mo/St and Type at the top of the middle section.
-    engravedText(cr, "Mo/St", 571, 11.5, kLabel, Align::left, color::label);
+    engravedText(cr, parameterCaption(kMonoStereo), 571, 11.5, kLabel, Align::left, color::label);
 
     // The spring window and the rear-panel plate below it.
     springWindow(cr, 480, 86, 160, 48);
@@ -187,16 +189,16 @@ void drawFrontPanel(Canvas& canvas) {
     engravedText(cr, "REAR PANEL \u25b8", 562, 147.5, kSmallLabel, Align::center, color::labelDim);
 
     // Feed IO: the switch, its two positions, the LED that shows it on.
-    engravedText(cr, "Feed IO", 524, 203, kLabel, Align::center, color::label);
+    engravedText(cr, parameterCaption(kFeedIO), 524, 203, kLabel, Align::center, color::label);
     engravedText(cr, "I", 543, 161, kLabel, Align::left, color::label);
     engravedText(cr, "O", 543, 189, kLabel, Align::left, color::label);
     engravedText(cr, "ON", 586, 203, kSmallLabel, Align::center, color::labelDim);
 
     // Quality, above its button.
-    engravedText(cr, "Quality", 550, 235, kLabel, Align::center, color::label);
+    engravedText(cr, parameterCaption(kQuality), 550, 235, kLabel, Align::center, color::label);
 
     // Pan/Bal beside its button, the two peak LEDs above the level knobs.
-    engravedText(cr, "Pan/Bal", 792, 17.5, kLabel, Align::right, color::label);
+    engravedText(cr, parameterCaption(kPanBal), 792, 17.5, kLabel, Align::right, color::label);
     engravedText(cr, "PEAK", 729, 109, kSmallLabel, Align::center, color::labelDim);
     engravedText(cr, "PEAK", 830, 109, kSmallLabel, Align::center, color::labelDim);
 
