@@ -24,6 +24,20 @@ enum ImageId : int {
     kBackMonoStereo = 12202,
     kBackSprings = 12203,
     kBackPanBal = 12204,
+    // The preset strip.
+    kStripBack = 12128,  // behind the name field and the menu, in frame coordinates
+    kDefaultBankImage = 19990,
+    kRecallAImage = 19991,
+    kRecallBImage = 19992,
+    kLoadBankImage = 19993,
+    kSaveBankImage = 19994,
+    kStoreAImage = 19995,
+    kStoreBImage = 19996,
+    kRockerImage = 19997,
+    kLoadPresetImage = 19998,
+    kSavePresetImage = 19999,
+    kDefaultPresetImage = 19899,
+    kManualImage = 989,
 };
 
 struct ImageSize {
@@ -50,6 +64,20 @@ constexpr ImageSize kImages[] = {
     {kBackMonoStereo, 56, 32, 2},
     {kBackSprings, 270, 40, 4},
     {kBackPanBal, 56, 32, 2},
+    {kStripBack, 312, 264, 1},
+    {kRockerImage, 31, 14, 5},  // normal, hover left, hover right, pressed left, pressed right
+    // Buttons: normal, hover, pressed.
+    {kLoadBankImage, 12, 14, 3},
+    {kSaveBankImage, 12, 14, 3},
+    {kDefaultBankImage, 37, 10, 3},
+    {kLoadPresetImage, 12, 14, 3},
+    {kSavePresetImage, 12, 14, 3},
+    {kDefaultPresetImage, 47, 10, 3},
+    {kRecallAImage, 12, 14, 3},
+    {kStoreAImage, 12, 14, 3},
+    {kRecallBImage, 12, 14, 3},
+    {kStoreBImage, 12, 14, 3},
+    {kManualImage, 16, 14, 3},
 };
 
 constexpr const ImageSize& imageSize(int id) {
@@ -99,6 +127,48 @@ constexpr Place kPlaces[] = {
     {Kind::knob, kDampB, 406, 32, kSmallKnob},
     {Kind::knob, kDry, 653, 135, kBigKnob},
     {Kind::knob, kWet, 754, 135, kBigKnob},
+};
+
+// The preset strip along the bottom, in creation order: the name field, the menu, the
+// rocker, then the buttons. Rectangles are left, top, right, bottom.
+enum StripTag : int {
+    kNameFieldTag = 35,
+    kRockerTag = 36,
+    kLoadBankTag = 37,
+    kSaveBankTag = 38,
+    kLoadPresetTag = 39,
+    kSavePresetTag = 40,
+    kMenuTag = 47,
+    kDefaultBankTag = 48,
+    kDefaultPresetTag = 49,
+    kStoreATag = 50,
+    kStoreBTag = 51,
+    kRecallATag = 52,
+    kRecallBTag = 53,
+    kManualTag = 54,
+};
+enum class StripKind { nameField, menu, rocker, saveLoad, kick, doubleClickKick };
+struct StripPlace {
+    int tag;
+    StripKind kind;
+    double left, top, right, bottom;
+    int image;
+};
+constexpr StripPlace kStripPlaces[] = {
+    {kNameFieldTag, StripKind::nameField, 175, 245, 292, 259, kStripBack},  // centred on the small font by open
+    {kMenuTag, StripKind::menu, 293, 246, 305, 260, kStripBack},
+    {kRockerTag, StripKind::rocker, 313, 246, 344, 260, kRockerImage},
+    {kLoadBankTag, StripKind::saveLoad, 70, 246, 82, 260, kLoadBankImage},
+    {kSaveBankTag, StripKind::saveLoad, 20, 246, 32, 260, kSaveBankImage},
+    {kDefaultBankTag, StripKind::doubleClickKick, 32, 248, 69, 258, kDefaultBankImage},
+    {kLoadPresetTag, StripKind::saveLoad, 150, 246, 162, 260, kLoadPresetImage},
+    {kSavePresetTag, StripKind::saveLoad, 91, 246, 103, 260, kSavePresetImage},
+    {kDefaultPresetTag, StripKind::doubleClickKick, 103, 248, 150, 258, kDefaultPresetImage},
+    {kRecallATag, StripKind::kick, 374, 246, 386, 260, kRecallAImage},
+    {kStoreATag, StripKind::kick, 352, 246, 364, 260, kStoreAImage},
+    {kRecallBTag, StripKind::kick, 417, 246, 429, 260, kRecallBImage},
+    {kStoreBTag, StripKind::kick, 395, 246, 407, 260, kStoreBImage},
+    {kManualTag, StripKind::kick, 835, 246, 851, 260, kManualImage},
 };
 
 // The back-panel hot zone and the pop-up it opens.

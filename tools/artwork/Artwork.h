@@ -19,6 +19,14 @@ void drawBackFeedStrip(Canvas& canvas, int frameHeight);
 void drawBackSlideStrip(Canvas& canvas, int frameHeight, const char* first, const char* second);
 void drawBackSpringsStrip(Canvas& canvas, int frameHeight);
 
+// The preset strip: the name display and menu button where they sit in the window; the
+// rocker's five states; push buttons in their normal, hover and pressed states.
+enum class StripIcon { save, load, store, recall, manual };
+void drawStripBackground(Canvas& canvas);
+void drawRockerStrip(Canvas& canvas, int frameHeight);
+void drawIconButtonStrip(Canvas& canvas, int frameHeight, StripIcon icon);
+void drawTextButtonStrip(Canvas& canvas, int frameHeight, const char* legend);
+
 // The pointer angle of the Type selector in each of its four positions, degrees clockwise
 // from straight up; the front panel prints the position names at these angles.
 constexpr double kTypeAngles[4] = {45, 75, 105, 135};

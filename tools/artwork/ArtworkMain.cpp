@@ -27,6 +27,19 @@ void draw(int id, art::Canvas& canvas, int frameHeight, int frames) {
         case kBackMonoStereo: art::drawBackSlideStrip(canvas, frameHeight, "MO", "ST"); break;
         case kBackSprings: art::drawBackSpringsStrip(canvas, frameHeight); break;
         case kBackPanBal: art::drawBackSlideStrip(canvas, frameHeight, "PAN", "BAL"); break;
+        case kStripBack: art::drawStripBackground(canvas); break;
+        case kRockerImage: art::drawRockerStrip(canvas, frameHeight); break;
+        case kSaveBankImage:
+        case kSavePresetImage: art::drawIconButtonStrip(canvas, frameHeight, art::StripIcon::save); break;
+        case kLoadBankImage:
+        case kLoadPresetImage: art::drawIconButtonStrip(canvas, frameHeight, art::StripIcon::load); break;
+        case kStoreAImage:
+        case kStoreBImage: art::drawIconButtonStrip(canvas, frameHeight, art::StripIcon::store); break;
+        case kRecallAImage:
+        case kRecallBImage: art::drawIconButtonStrip(canvas, frameHeight, art::StripIcon::recall); break;
+        case kManualImage: art::drawIconButtonStrip(canvas, frameHeight, art::StripIcon::manual); break;
+        case kDefaultBankImage:
+        case kDefaultPresetImage: art::drawTextButtonStrip(canvas, frameHeight, "DEFAULT"); break;
         default: break;
     }
 }
@@ -48,7 +61,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zyl-artwork: cannot write %s/%s.png\n", folder.c_str(), name);
             return 1;
         }
-        list += "ZYL_IMAGE(" + std::to_string(image.id) + ")\n";
+        // The five-digit id, as the kit looks it up ("bmp00989").
+        list += "ZYL_IMAGE(" + std::string(name + 3) + ")\n";
     }
     FILE* out = std::fopen((folder + "/images.inc").c_str(), "w");
     if (!out || std::fputs(list.c_str(), out) < 0 || std::fclose(out) != 0) {
