@@ -5,14 +5,17 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <sstream>
 #include <vector>
 
 #include "tools/host/Audio.h"
 
 // Xlib last: its macros clash with names above.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace zylhost {
 
@@ -33,12 +36,49 @@ struct Gesture {
     std::string verb;
     int x = 0, y = 0, button = 1, count = 1;
     unsigned int modifiers = 0;
+    std::string text;  // type, edittype: the text; key, editkey: the key's name
 };
 
+// The VST 2.4 dispatcher's key words: effEditKeyDown/Up take the character in `index`,
+// a virtual key in `value` and modifier bits in `opt`.
+constexpr VstInt32 kEditKeyDown = 59;
+constexpr VstInt32 kEditKeyUp = 60;
+struct VirtualKeyName {
+    const char* name;
+    int code;
+};
+constexpr VirtualKeyName kVirtualKeys[] = {
+    {"BackSpace", 1}, {"Tab", 2}, {"Return", 4}, {"Escape", 6}, {"space", 7}, {"End", 9},
+    {"Home", 10},     {"Left", 11}, {"Up", 12},   {"Right", 13},  {"Down", 14}, {"KP_Enter", 19},
+    {"Delete", 22},
+};
+constexpr int kVstModifierShift = 1, kVstModifierAlternate = 2, kVstModifierCommand = 4;
+
+// The gestures, split at each ';' that is not written "\;".
+std::vector<std::string> splitGestures(const std::string& script) {
+    std::vector<std::string> out(1);
+    for (size_t i = 0; i < script.size(); ++i) {
+        if (script[i] == '\\' && i + 1 < script.size() && (script[i + 1] == ';' || script[i + 1] == '\\')) {
+            out.back() += script[++i];
+        } else if (script[i] == ';') {
+            out.emplace_back();
+        } else {
+            out.back() += script[i];
+        }
+    }
+    return out;
+}
+
+bool parseModifier(const std::string& word, unsigned int& modifiers) {
+    if (word == "shift") modifiers |= ShiftMask;
+    else if (word == "ctrl") modifiers |= ControlMask;
+    else if (word == "alt") modifiers |= Mod1Mask;
+    else return false;
+    return true;
+}
+
 bool parseGestures(const std::string& script, std::vector<Gesture>& out) {
-    std::stringstream all(script);
-    std::string one;
-    while (std::getline(all, one, ';')) {
+    for (const std::string& one : splitGestures(script)) {
         std::stringstream words(one);
         Gesture g;
         if (!(words >> g.verb)) continue;
@@ -47,13 +87,26 @@ bool parseGestures(const std::string& script, std::vector<Gesture>& out) {
             out.push_back(g);
             continue;
         }
+        if (g.verb == "type" || g.verb == "edittype") {
+            // Everything after the verb and one blank.
+            const size_t at = one.find(g.verb) + g.verb.size();
+            g.text = at < one.size() ? one.substr(at + 1) : std::string();
+            out.push_back(g);
+            continue;
+        }
+        if (g.verb == "key" || g.verb == "editkey") {
+            if (!(words >> g.text)) return false;
+            std::string word;
+            while (words >> word)
+                if (!parseModifier(word, g.modifiers)) return false;
+            out.push_back(g);
+            continue;
+        }
         if (!(words >> g.x >> g.y)) return false;
         std::string word;
         while (words >> word) {
-            if (word == "shift") g.modifiers |= ShiftMask;
-            else if (word == "ctrl") g.modifiers |= ControlMask;
-            else if (word == "alt") g.modifiers |= Mod1Mask;
-            else if (word.find_first_not_of("0123456789") == std::string::npos) g.button = std::stoi(word);
+            if (parseModifier(word, g.modifiers)) continue;
+            if (word.find_first_not_of("0123456789") == std::string::npos) g.button = std::stoi(word);
             else return false;
         }
         if (g.verb != "press" && g.verb != "release" && g.verb != "move" && g.verb != "click" &&
@@ -63,6 +116,36 @@ bool parseGestures(const std::string& script, std::vector<Gesture>& out) {
         out.push_back(g);
     }
     return true;
+}
+
+// The code points of UTF-8 text; a malformed byte stands for itself.
+std::vector<uint32_t> codePoints(const std::string& text) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
+        uint32_t cp = extra ? c & (0x3f >> extra) : c;
+        bool ok = i + static_cast<size_t>(extra) < text.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            const unsigned char n = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            ok = (n & 0xc0) == 0x80;
+            cp = (cp << 6) | (n & 0x3f);
+        }
+        if (!ok) {
+            out.push_back(c);
+            ++i;
+        } else {
+            out.push_back(cp);
+            i += static_cast<size_t>(extra) + 1;
+        }
+    }
+    return out;
+}
+
+// The X key symbol of a character: Latin-1 ones are their own code, the rest Unicode.
+KeySym keysymOf(uint32_t cp) {
+    if ((cp >= 0x20 && cp <= 0x7e) || (cp >= 0xa0 && cp <= 0xff)) return cp;
+    return 0x01000000u | cp;
 }
 
 class Session {
@@ -82,6 +165,10 @@ public:
         std::vector<Gesture> gestures;
         if (!parseGestures(options.gestures, gestures)) {
             std::fprintf(stderr, "zyl-host: cannot read the gestures \"%s\"\n", options.gestures.c_str());
+            return 2;
+        }
+        if (!prepareKeys(gestures)) {
+            XCloseDisplay(display);
             return 2;
         }
         int width = 640, height = 480;
@@ -128,6 +215,7 @@ public:
             plugin.dispatch(effEditClose);
             if (!closedByUser) XDestroyWindow(display, window);
         }
+        restoreKeys();
         XSync(display, False);
         XCloseDisplay(display);
         if (hostErrors) return 3;
@@ -199,6 +287,102 @@ private:
         XSync(display, False);
     }
 
+    // Every key symbol that the gestures type gets a key code before the window opens, so
+    // that the keyboard map the plug-in reads holds it: a symbol the layout lacks goes on
+    // a key code without symbols, as remapping tools do, and is taken off again at the end.
+    bool prepareKeys(const std::vector<Gesture>& gestures) {
+        std::vector<KeySym> wanted;
+        for (const Gesture& g : gestures) {
+            if (g.verb == "type") {
+                for (uint32_t cp : codePoints(g.text)) wanted.push_back(keysymOf(cp));
+            } else if (g.verb == "key") {
+                const KeySym sym = XStringToKeysym(g.text.c_str());
+                if (sym == NoSymbol) {
+                    std::fprintf(stderr, "zyl-host: no key named \"%s\"\n", g.text.c_str());
+                    return false;
+                }
+                wanted.push_back(sym);
+            }
+        }
+        if (wanted.empty()) return true;
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+            std::fprintf(stderr, "zyl-host: the X server has no XTEST extension to type with\n");
+            return false;
+        }
+        for (KeySym mod : {XK_Shift_L, XK_Control_L, XK_Alt_L}) wanted.push_back(mod);
+        int minCode = 0, maxCode = 0;
+        XDisplayKeycodes(display, &minCode, &maxCode);
+        std::set<KeySym> done;
+        for (KeySym sym : wanted) {
+            if (!done.insert(sym).second || XKeysymToKeycode(display, sym) != 0) continue;
+            int perCode = 0;
+            KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+            int spare = 0;
+            for (int code = maxCode; code >= minCode && !spare; --code) {
+                bool empty = true;
+                for (int k = 0; k < perCode; ++k) empty = empty && map[(code - minCode) * perCode + k] == NoSymbol;
+                if (empty) spare = code;
+            }
+            XFree(map);
+            if (!spare) {
+                std::fprintf(stderr, "zyl-host: no free key code for a typed character\n");
+                return false;
+            }
+            KeySym both[2] = {sym, sym};
+            XChangeKeyboardMapping(display, spare, 2, both, 1);
+            XSync(display, False);
+            remapped.push_back(static_cast<KeyCode>(spare));
+        }
+        return true;
+    }
+
+    void restoreKeys() {
+        for (KeyCode code : remapped) {
+            KeySym none[2] = {NoSymbol, NoSymbol};
+            XChangeKeyboardMapping(display, code, 2, none, 1);
+        }
+        remapped.clear();
+    }
+
+    // One key pressed and released through the X server, with Shift where the layout
+    // puts the symbol on the shifted level, and the modifiers asked for.
+    void pressKey(KeySym sym, unsigned int modifiers) {
+        const KeyCode code = XKeysymToKeycode(display, sym);
+        if (!code) return;
+        if (XkbKeycodeToKeysym(display, code, 0, 0) != sym && XkbKeycodeToKeysym(display, code, 0, 1) == sym)
+            modifiers |= ShiftMask;
+        std::vector<KeyCode> held;
+        const std::pair<unsigned int, KeySym> mods[] = {
+            {ShiftMask, XK_Shift_L}, {ControlMask, XK_Control_L}, {Mod1Mask, XK_Alt_L}};
+        for (const auto& [mask, modSym] : mods)
+            if (modifiers & mask) held.push_back(XKeysymToKeycode(display, modSym));
+        for (KeyCode m : held) XTestFakeKeyEvent(display, m, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        for (auto m = held.rbegin(); m != held.rend(); ++m) XTestFakeKeyEvent(display, *m, False, CurrentTime);
+        XSync(display, False);
+    }
+
+    // A key as a host forwards it to the editor; prints the editor's answer.
+    void editKey(const std::string& name, int character, int virtualKey, unsigned int modifiers) {
+        float mods = 0;
+        if (modifiers & ShiftMask) mods += kVstModifierShift;
+        if (modifiers & Mod1Mask) mods += kVstModifierAlternate;
+        if (modifiers & ControlMask) mods += kVstModifierCommand;
+        const VstIntPtr down = plugin.dispatch(kEditKeyDown, character, virtualKey, nullptr, mods);
+        plugin.dispatch(kEditKeyUp, character, virtualKey, nullptr, mods);
+        std::printf("editkey %s: %d\n", name.c_str(), down ? 1 : 0);
+        std::fflush(stdout);
+    }
+
+    void editKeyNamed(const Gesture& g) {
+        for (const VirtualKeyName& k : kVirtualKeys)
+            if (g.text == k.name) return editKey(g.text, k.code == 7 ? ' ' : 0, k.code, g.modifiers);
+        const int c = g.text.size() == 1 ? static_cast<unsigned char>(g.text[0]) : 0;
+        editKey(g.text, c, 0, g.modifiers);
+    }
+
     static unsigned int buttonMask(int button) {
         return button >= 1 && button <= 5 ? static_cast<unsigned int>(Button1Mask << (button - 1)) : 0;
     }
@@ -208,7 +392,20 @@ private:
             for (int i = 0; i < g.count; ++i) idle();
             return;
         }
-        if (g.verb == "move") {
+        if (g.verb == "type") {
+            for (uint32_t cp : codePoints(g.text)) {
+                pressKey(keysymOf(cp), 0);
+                idle();
+            }
+            return;
+        }
+        if (g.verb == "key") {
+            pressKey(XStringToKeysym(g.text.c_str()), g.modifiers);
+        } else if (g.verb == "editkey") {
+            editKeyNamed(g);
+        } else if (g.verb == "edittype") {
+            for (char c : g.text) editKey(std::string(1, c), static_cast<unsigned char>(c), c == ' ' ? 7 : 0, 0);
+        } else if (g.verb == "move") {
             send(MotionNotify, g, 0);
         } else if (g.verb == "press" || g.verb == "click" || g.verb == "wheel" || g.verb == "double") {
             for (int n = 0; n < (g.verb == "double" ? 2 : 1); ++n) {
@@ -273,6 +470,7 @@ private:
     bool closedByUser = false;
     unsigned long clock = 1000;
     unsigned int held = 0;
+    std::vector<KeyCode> remapped;
 };
 
 }  // namespace

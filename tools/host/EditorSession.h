@@ -12,9 +12,15 @@ struct EditorOptions {
     int idles = -1;          // idle calls before closing; -1: until the window is closed
     std::string screenshot;  // PNG of the window after the gestures and idles
     // Gestures separated by ';': press X Y [BUTTON] [MODS], release X Y [BUTTON] [MODS],
-    // move X Y [MODS], click X Y [BUTTON] [MODS], double X Y, wheel X Y BUTTON [MODS],
-    // idle [N]. Buttons as X numbers them (1 left, 2 middle, 3 right, 4 to 7 the wheel);
-    // MODS any of shift, ctrl, alt.
+    // move X Y [MODS], click X Y [BUTTON] [MODS], double X Y [BUTTON] [MODS],
+    // wheel X Y BUTTON [MODS], idle [N]. Buttons as X numbers them (1 left, 2 middle,
+    // 3 right, 4 to 7 the wheel); MODS any of shift, ctrl, alt.
+    // Keys, through the X server to the window that has the keyboard focus, as a user
+    // types them: type TEXT (the rest of the gesture, UTF-8; "\;" for ';'), key NAME [MODS]
+    // (an X key name: Return, Escape, BackSpace, Delete, Home, End, Left, Right, Up,
+    // Down, Tab, a, ...). Keys as a host forwards them through the dispatcher
+    // (effEditKeyDown, then effEditKeyUp), each answer printed as "editkey NAME: 1|0":
+    // editkey NAME [MODS], edittype TEXT (ASCII).
     std::string gestures;
     bool audio = false;         // run the demo signal through the effect between idles
     bool destroyFirst = false;  // destroy the window before the editor closes, then close twice
