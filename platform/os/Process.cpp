@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 extern char** environ;
@@ -114,18 +115,16 @@ bool isOnPath(const std::string& program) {
     if (program.empty() || program.find('/') != std::string::npos) return false;
     const char* path = std::getenv("PATH");
     if (!path) return false;
-    const std::string list = path;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = list.find(':', start);
-        std::string candidate = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (candidate.empty()) candidate = ".";
-        candidate += '/';
-        candidate += program;
+    for (const char* start = path;;) {
+        const char* end = std::strchr(start, ':');
+        const size_t length = end ? static_cast<size_t>(end - start) : std::strlen(start);
+        std::string candidate = length ? std::string(start, length) : std::string(".");
+        candidate.push_back('/');
+        candidate.append(program);
         struct stat st;
         if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
             return true;
-        if (end == std::string::npos) return false;
+        if (!end) return false;
         start = end + 1;
     }
 }
