@@ -7,6 +7,7 @@
 
 #include "platform/os/Preferences.h"
 #include "plugin/CPresetSystemEffect.h"
+#include "plugin/ImageFormat.h"
 #include "plugin/PluginInfo.h"
 
 namespace {
@@ -25,7 +26,7 @@ char* newPathBuffer(int size) { return new (std::nothrow) char[size](); }
 }  // namespace
 
 CPresetSystemEditor::CPresetSystemEditor(CPresetSystemEffect* effect)
-    : AEffGUIEditor(effect), presetEffect(effect), preferences(openPreferenceStore(zyl::kPreferenceIdentifier)) {
+    : AEffGUIEditor(effect), presetEffect(effect), preferences(openPreferenceStore(zyl::kPreferenceIdentifier, zyl::kMaxImageSize)) {
     currDir = newPathBuffer(kPathBufferSize);
     currBankFile = newPathBuffer(kPathBufferSize);
     currPresetFile = newPathBuffer(kPathBufferSize);

@@ -73,9 +73,16 @@ public:
 
     // What an image blob or file holds, recognised by its unique ID and kind and handed
     // to the matching reader within its length. `invertOrder` reads it as if its byte
-    // order were the other one. False when the unique ID matched in neither order.
+    // order were the other one. Anything but `read` has changed nothing.
     enum class ImageUse { bank, preset };
-    bool readImage(const char* data, size_t length, ImageUse use, bool invertOrder = false);  // [any thread]
+    enum class ImageResult {
+        read,       // handed to its reader, which may still refuse values out of range
+        notOurs,    // the unique ID matched in neither byte order
+        otherKind,  // ours, but not a layout of the use asked for
+        damaged,    // shorter than its layout or its header says
+        tooLarge,   // larger than any image we write
+    };
+    ImageResult readImage(const char* data, size_t length, ImageUse use, bool invertOrder = false);  // [any thread]
 
     void setParameter(VstInt32 index, float value) override { (void)index; (void)value; }  // [any thread]
     void suspend() override {}  // [any thread]
