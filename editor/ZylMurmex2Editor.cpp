@@ -87,10 +87,6 @@ ZylMurmex2Editor::~ZylMurmex2Editor() {
 
 float ZylMurmex2Editor::parameter(int index) const { return effect ? effect->getParameter(index) : 0.0f; }
 
-bool ZylMurmex2Editor::onUiThread() const {
-    return std::this_thread::get_id() == uiThread.load(std::memory_order_relaxed);
-}
-
 CControl* ZylMurmex2Editor::getControl(int tag) const {
     switch (tag) {
         case kFeedIO: return buttons[kFeedButton];
@@ -117,7 +113,7 @@ bool ZylMurmex2Editor::open(void* parent) {
     // From here on a change on another thread is recorded for the first idle.
     pendingParameters.store(0, std::memory_order_relaxed);
     pendingSuspend.store(false, std::memory_order_relaxed);
-    uiThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    takeUiThread();
     windowOpen.store(true, std::memory_order_relaxed);
 
     ERect* r = nullptr;
@@ -272,7 +268,7 @@ void ZylMurmex2Editor::valueChanged(CControl* control) {
 void ZylMurmex2Editor::idle() {
     if (!frame) return;
     // Whichever thread idles is the window's thread from now on.
-    uiThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    takeUiThread();
     applyPending();
     CPresetSystemEditor::idle();
     if (!frame || !backPanelZone || backPanelZone->getValue() != 0 || !levels) return;

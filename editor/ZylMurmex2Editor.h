@@ -60,7 +60,6 @@ private:
     void applyPending();             // [ui thread]
     void clearMeters();              // [ui thread]
     float parameter(int index) const;
-    bool onUiThread() const;
 
     CBitmap* background = nullptr;
     ZylMurmex2Effect* levels = nullptr;  // the effect's meters, when it has them
@@ -69,8 +68,6 @@ private:
     CAnimKnob3* knobs[kKnobs] = {};
     CAbout* backPanelZone = nullptr;
 
-    std::atomic<bool> windowOpen{false};
-    std::atomic<std::thread::id> uiThread{};
     std::atomic<uint32_t> pendingParameters{0};  // bit i: parameter i changed elsewhere
     std::atomic<bool> pendingSuspend{false};
 };

@@ -39,40 +39,6 @@ CPresetSystemEditor::~CPresetSystemEditor() {
     delete[] currPresetFile;
 }
 
-bool CPresetSystemEditor::open(void* parent) {
-    (void)parent;
-    if (!frame || !presetEffect) return false;
-    return true;
-}
-
-void CPresetSystemEditor::close() {}
-
-void CPresetSystemEditor::idle() { AEffGUIEditor::idle(); }
-
-void CPresetSystemEditor::valueChanged(CControl* control) {
-    // The strip's controls exist only while a window is open.
-    (void)control;
-}
-
-// The preset strip exists only while a window is open; without one the store alone
-// holds names and selection, and the next open shows them.
-void CPresetSystemEditor::stripSelect(int preset) { (void)preset; }
-void CPresetSystemEditor::stripSetCurrentTitle(const char* name24) { (void)name24; }
-void CPresetSystemEditor::stripSetNameText(const char* name24) { (void)name24; }
-
-void CPresetSystemEditor::nameChangedExternal(char* name) {
-    if (!name) return;
-    stripSetNameText(name);
-    stripSetCurrentTitle(name);
-}
-
-void CPresetSystemEditor::nameChangedInternal(char* name) {
-    if (!name) return;
-    stripSetNameText(name);
-    stripSetCurrentTitle(name);
-    if (presetEffect) presetEffect->setPresetName(name);
-}
-
 void CPresetSystemEditor::loadDefaults() {
     loadDefaultBank();
     if (presetEffect) presetEffect->setPresetNo(0);

@@ -3,13 +3,22 @@
 // defaults and memories in the user's preferences, the remembered folder and file names,
 // and (with a window) the preset strip. It exists from the effect's construction to its
 // destruction, window or not.
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/CControlListener.h"
 #include "plugin/EditorLink.h"
+#include "plugin/PresetRecord.h"
 
+class COptionMenu;
+class CPSKickButton;
+class CPSRockerSwitch;
+class CSaveLoadButton;
+class CTextEdit;
 class CPresetSystemEffect;
 class PreferenceStore;
 struct newpresetheader;
@@ -28,6 +37,8 @@ public:
     void valueChanged(CControl* control) override;  // [ui thread] the strip's tags 35..54
     virtual void endLearn() {}
     virtual void endCancel() {}
+    // The host renamed the current program: the name field and the current menu entry
+    // show it (at once on the window's thread, at the next idle from any other).
     void nameChangedExternal(char* name) override;  // [any thread]
     void loadDefaults() override;                   // [construction thread]
 
@@ -89,19 +100,40 @@ public:
     void resume() override {}   // [any thread]
 
     CPresetSystemEffect* getPresetEffect() const { return presetEffect; }
+    // The preset strip's controls, null while the window is closed.  [ui thread]
+    CTextEdit* getPresetNameEdit() const { return presetNameEdit; }
+    COptionMenu* getPresetMenu() const { return presetMenu; }
+    CPSRockerSwitch* getPresetRocker() const { return presetRocker; }
+    CPSKickButton* getManualButton() const { return manualButton; }
+    // The strip control of tag 35..54, or null.  [ui thread]
+    CControl* getStripControl(int tag) const;
+    // The manual below the user's home folder.
+    static const char* manualPath();
     const char* getCurrDir() const { return currDir; }
     const char* getCurrBankFile() const { return currBankFile; }
     const char* getCurrPresetFile() const { return currPresetFile; }
 
 protected:
     static constexpr int kPathBufferSize = 257;
+    static constexpr int kStripRects = 13;
 
-    // The preset strip's name field and menu follow the codec; without a window there is
-    // nothing to update. name24 points at a raw 24-byte name that need not end in NUL:
-    // copy at most 24 bytes before treating it as text.
+    // The preset strip's name field and menu follow the codec and the host's renames.
+    // On the window's thread the controls change at once (nothing without a window); from
+    // any other thread the change is recorded and the next idle applies it. name24 points
+    // at a raw 24-byte name that need not end in NUL.  [any thread]
     void stripSelect(int preset);
     void stripSetCurrentTitle(const char* name24);
     void stripSetNameText(const char* name24);
+    // Applies what other threads recorded.  [ui thread]
+    void applyPendingStrip();
+    // Opens the manual with the desktop's viewer; an alert when that fails.  [ui thread]
+    void openManual();
+
+    // The window's thread: the one that opened or last idled it. Views are touched on it
+    // only.
+    bool onUiThread() const { return std::this_thread::get_id() == uiThread.load(std::memory_order_relaxed); }
+    void takeUiThread() { uiThread.store(std::this_thread::get_id(), std::memory_order_relaxed); }
+    std::atomic<bool> windowOpen{false};
 
     void storeImage(const char* key, int (CPresetSystemEditor::*writer)(char**));
     void loadStoredImage(const char* key, ImageUse use);
@@ -111,4 +143,42 @@ protected:
     char* currBankFile = nullptr;
     char* currPresetFile = nullptr;
     std::unique_ptr<PreferenceStore> preferences;
+
+    // The strip, in the order of its creation's table; the frame owns the controls.
+    CTextEdit* presetNameEdit = nullptr;
+    COptionMenu* presetMenu = nullptr;
+    CPSRockerSwitch* presetRocker = nullptr;
+    CSaveLoadButton* savePresetButton = nullptr;
+    CSaveLoadButton* loadPresetButton = nullptr;
+    CPSKickButton* storeAButton = nullptr;
+    CPSKickButton* recallAButton = nullptr;
+    CPSKickButton* storeBButton = nullptr;
+    CPSKickButton* recallBButton = nullptr;
+    CPSKickButton* defaultPresetButton = nullptr;
+    CSaveLoadButton* saveBankButton = nullptr;
+    CSaveLoadButton* loadBankButton = nullptr;
+    CPSKickButton* defaultBankButton = nullptr;
+    // Name field, menu, rocker, load preset, save preset, default preset, store A,
+    // store B, recall A, recall B, load bank, save bank, default bank.
+    CRect stripRects[kStripRects];
+    CPSKickButton* manualButton = nullptr;
+    CRect manualRect;
+
+private:
+    // What other threads asked of the strip, for the next idle: menu entry titles (bit k
+    // of pendingTitles: entry k's title waits in pendingTitle[k]), the selection (-1:
+    // none) and the name field's text.
+    struct PendingName {
+        std::atomic<char> bytes[zyl::kPresetNameSize];
+        void store(const char* name24);
+        void load(char text[zyl::kPresetNameSize + 1]) const;
+    };
+    std::atomic<uint32_t> pendingTitles{0};
+    PendingName pendingTitle[zyl::kNumPresets];
+    std::atomic<int> pendingSelection{-1};
+    std::atomic<bool> pendingNameText{false};
+    PendingName pendingName;
+    // The menu's current entry once what waits is applied: where a recorded title goes.
+    std::atomic<int> stripCurrent{0};
+    std::atomic<std::thread::id> uiThread{};
 };

@@ -42,7 +42,7 @@ TEST_F(EditorTest, OpenPlacesEveryControlOfTheLayoutWithTheEffectsValue) {
     for (int i : kRealParameters) fx->setParameter(i, 0.1f + 0.035f * i);
     openWindow();
     CFrame* frame = editor->getFrame();
-    EXPECT_EQ(frame->getNbViews(), 27);  // 26 controls and the back-panel zone
+    EXPECT_EQ(frame->getNbViews(), 41);  // 26 controls, the back-panel zone, the 14 of the preset strip
     int k = 0;
     for (const zyl::layout::Place& place : zyl::layout::kPlaces) {
         CView* view = frame->getView(k++);
@@ -219,7 +219,7 @@ TEST_F(EditorTest, OpenWhileOpenStartsAFreshWindow) {
     openWindow();
     fx->setParameter(4, 0.25f);
     openWindow();
-    EXPECT_EQ(editor->getFrame()->getNbViews(), 27);
+    EXPECT_EQ(editor->getFrame()->getNbViews(), 41);
     EXPECT_EQ(shown(4), 0.25f);
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/vst/VstKeyCode.h"
 #include "tools/host/Audio.h"
 
 // Xlib last: its macros clash with names above.
@@ -39,20 +40,17 @@ struct Gesture {
     std::string text;  // type, edittype: the text; key, editkey: the key's name
 };
 
-// The VST 2.4 dispatcher's key words: effEditKeyDown/Up take the character in `index`,
-// a virtual key in `value` and modifier bits in `opt`.
-constexpr VstInt32 kEditKeyDown = 59;
-constexpr VstInt32 kEditKeyUp = 60;
+// The virtual keys that editkey names, as hosts send them.
 struct VirtualKeyName {
     const char* name;
     int code;
 };
 constexpr VirtualKeyName kVirtualKeys[] = {
-    {"BackSpace", 1}, {"Tab", 2}, {"Return", 4}, {"Escape", 6}, {"space", 7}, {"End", 9},
-    {"Home", 10},     {"Left", 11}, {"Up", 12},   {"Right", 13},  {"Down", 14}, {"KP_Enter", 19},
-    {"Delete", 22},
+    {"BackSpace", VKEY_BACK}, {"Tab", VKEY_TAB},       {"Return", VKEY_RETURN}, {"Escape", VKEY_ESCAPE},
+    {"space", VKEY_SPACE},    {"End", VKEY_END},       {"Home", VKEY_HOME},     {"Left", VKEY_LEFT},
+    {"Up", VKEY_UP},          {"Right", VKEY_RIGHT},   {"Down", VKEY_DOWN},     {"KP_Enter", VKEY_ENTER},
+    {"Delete", VKEY_DELETE},
 };
-constexpr int kVstModifierShift = 1, kVstModifierAlternate = 2, kVstModifierCommand = 4;
 
 // The gestures, split at each ';' that is not written "\;".
 std::vector<std::string> splitGestures(const std::string& script) {
@@ -367,18 +365,18 @@ private:
     // A key as a host forwards it to the editor; prints the editor's answer.
     void editKey(const std::string& name, int character, int virtualKey, unsigned int modifiers) {
         float mods = 0;
-        if (modifiers & ShiftMask) mods += kVstModifierShift;
-        if (modifiers & Mod1Mask) mods += kVstModifierAlternate;
-        if (modifiers & ControlMask) mods += kVstModifierCommand;
-        const VstIntPtr down = plugin.dispatch(kEditKeyDown, character, virtualKey, nullptr, mods);
-        plugin.dispatch(kEditKeyUp, character, virtualKey, nullptr, mods);
+        if (modifiers & ShiftMask) mods += MODIFIER_SHIFT;
+        if (modifiers & Mod1Mask) mods += MODIFIER_ALTERNATE;
+        if (modifiers & ControlMask) mods += MODIFIER_CONTROL;
+        const VstIntPtr down = plugin.dispatch(effEditKeyDown, character, virtualKey, nullptr, mods);
+        plugin.dispatch(effEditKeyUp, character, virtualKey, nullptr, mods);
         std::printf("editkey %s: %d\n", name.c_str(), down ? 1 : 0);
         std::fflush(stdout);
     }
 
     void editKeyNamed(const Gesture& g) {
         for (const VirtualKeyName& k : kVirtualKeys)
-            if (g.text == k.name) return editKey(g.text, k.code == 7 ? ' ' : 0, k.code, g.modifiers);
+            if (g.text == k.name) return editKey(g.text, k.code == VKEY_SPACE ? ' ' : 0, k.code, g.modifiers);
         const int c = g.text.size() == 1 ? static_cast<unsigned char>(g.text[0]) : 0;
         editKey(g.text, c, 0, g.modifiers);
     }
@@ -404,7 +402,7 @@ private:
         } else if (g.verb == "editkey") {
             editKeyNamed(g);
         } else if (g.verb == "edittype") {
-            for (char c : g.text) editKey(std::string(1, c), static_cast<unsigned char>(c), c == ' ' ? 7 : 0, 0);
+            for (char c : g.text) editKey(std::string(1, c), static_cast<unsigned char>(c), c == ' ' ? VKEY_SPACE : 0, 0);
         } else if (g.verb == "move") {
             send(MotionNotify, g, 0);
         } else if (g.verb == "press" || g.verb == "click" || g.verb == "wheel" || g.verb == "double") {
