@@ -3,9 +3,11 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <set>
+#include <thread>
 #include <sstream>
 #include <vector>
 
@@ -116,6 +118,22 @@ bool parseGestures(const std::string& script, std::vector<Gesture>& out) {
     return true;
 }
 
+// The answers of --dialogs, one per dialog, split at each '|'.
+std::vector<std::string> splitAnswers(const std::string& text) {
+    std::vector<std::string> out;
+    if (text.empty()) return out;
+    std::stringstream all(text);
+    std::string one;
+    while (std::getline(all, one, '|')) out.push_back(one);
+    return out;
+}
+
+bool onlyKeys(const std::vector<Gesture>& gestures) {
+    for (const Gesture& g : gestures)
+        if (g.verb != "key" && g.verb != "type") return false;
+    return true;
+}
+
 // The code points of UTF-8 text; a malformed byte stands for itself.
 std::vector<uint32_t> codePoints(const std::string& text) {
     std::vector<uint32_t> out;
@@ -146,6 +164,149 @@ KeySym keysymOf(uint32_t cp) {
     return 0x01000000u | cp;
 }
 
+// The pixels of `window` as a PNG; false (and why, on standard error) when they cannot
+// be read or written.
+bool writeWindowPng(Display* display, Window window, int width, int height, const std::string& path) {
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image) {
+        std::fprintf(stderr, "zyl-host: cannot read the window's pixels\n");
+        return false;
+    }
+    cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    unsigned char* data = cairo_image_surface_get_data(png);
+    const int stride = cairo_image_surface_get_stride(png);
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (!mask) return 0u;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        const unsigned long value = (pixel & mask) >> shift, max = mask >> shift;
+        return static_cast<unsigned>(value * 255 / max);
+    };
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            row[x] = (channel(p, image->red_mask) << 16) | (channel(p, image->green_mask) << 8) |
+                     channel(p, image->blue_mask);
+        }
+    }
+    XDestroyImage(image);
+    cairo_surface_mark_dirty(png);
+    const bool written = cairo_surface_write_to_png(png, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(png);
+    if (!written) std::fprintf(stderr, "zyl-host: cannot write %s\n", path.c_str());
+    else std::printf("screenshot %s: %d x %d\n", path.c_str(), width, height);
+    return written;
+}
+
+// One key pressed and released through the X server, with Shift where the layout
+// puts the symbol on the shifted level, and the modifiers asked for.
+void pressKey(Display* display, KeySym sym, unsigned int modifiers) {
+    const KeyCode code = XKeysymToKeycode(display, sym);
+    if (!code) return;
+    if (XkbKeycodeToKeysym(display, code, 0, 0) != sym && XkbKeycodeToKeysym(display, code, 0, 1) == sym)
+        modifiers |= ShiftMask;
+    std::vector<KeyCode> held;
+    const std::pair<unsigned int, KeySym> mods[] = {
+        {ShiftMask, XK_Shift_L}, {ControlMask, XK_Control_L}, {Mod1Mask, XK_Alt_L}};
+    for (const auto& [mask, modSym] : mods)
+        if (modifiers & mask) held.push_back(XKeysymToKeycode(display, modSym));
+    for (KeyCode m : held) XTestFakeKeyEvent(display, m, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    for (auto m = held.rbegin(); m != held.rend(); ++m) XTestFakeKeyEvent(display, *m, False, CurrentTime);
+    XSync(display, False);
+}
+
+
+// Answers the dialogs the plug-in opens while the host waits in its call (an alert, a file
+// chooser): each new top-level window that is not the host's and not a pop-up is
+// reported, photographed when asked, and given the keys of the next answer. It runs on
+// a thread of its own with a connection of its own.
+class DialogWatcher {
+public:
+    DialogWatcher(std::vector<std::vector<Gesture>> answers, std::string shotPrefix)
+        : answers(std::move(answers)), shotPrefix(std::move(shotPrefix)) {}
+    ~DialogWatcher() { stop(); }
+
+    void start() {
+        display = XOpenDisplay(nullptr);
+        if (!display) return;
+        known = topLevelWindows();
+        thread = std::thread([this] { run(); });
+    }
+    void stop() {
+        if (thread.joinable()) {
+            stopping.store(true);
+            thread.join();
+        }
+        if (display) XCloseDisplay(display);
+        display = nullptr;
+    }
+
+private:
+    std::set<Window> topLevelWindows() {
+        Window root = 0, up = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::set<Window> out;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &up, &children, &count))
+            out.insert(children, children + count);
+        if (children) XFree(children);
+        return out;
+    }
+
+    void run() {
+        while (!stopping.load()) {
+            usleep(20000);
+            for (Window w : topLevelWindows()) {
+                if (known.count(w)) continue;
+                XWindowAttributes a{};
+                if (!XGetWindowAttributes(display, w, &a)) continue;
+                if (a.override_redirect) {  // a pop-up list, not a dialog
+                    known.insert(w);
+                    continue;
+                }
+                if (a.map_state != IsViewable) continue;  // not yet shown
+                known.insert(w);
+                answer(w, a.width, a.height);
+            }
+        }
+    }
+
+    void answer(Window w, int width, int height) {
+        ++dialogs;
+        char* name = nullptr;
+        XFetchName(display, w, &name);
+        std::printf("dialog %d: \"%s\" %d x %d\n", dialogs, name ? name : "", width, height);
+        std::fflush(stdout);
+        if (name) XFree(name);
+        usleep(200000);  // shown and painted
+        if (!shotPrefix.empty())
+            writeWindowPng(display, w, width, height, shotPrefix + std::to_string(dialogs) + ".png");
+        const size_t k = static_cast<size_t>(dialogs - 1);
+        if (k >= answers.size()) return;  // left for the user
+        XSetInputFocus(display, w, RevertToPointerRoot, CurrentTime);
+        XSync(display, False);
+        for (const Gesture& g : answers[k]) {
+            if (g.verb == "type") {
+                for (uint32_t cp : codePoints(g.text)) pressKey(display, keysymOf(cp), 0);
+            } else if (g.verb == "key") {
+                pressKey(display, XStringToKeysym(g.text.c_str()), g.modifiers);
+            }
+            usleep(30000);
+        }
+    }
+
+    std::vector<std::vector<Gesture>> answers;
+    std::string shotPrefix;
+    Display* display = nullptr;
+    std::set<Window> known;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    int dialogs = 0;
+};
+
 class Session {
 public:
     Session(PluginInstance& plugin, const EditorOptions& options, double rate, int block)
@@ -165,7 +326,17 @@ public:
             std::fprintf(stderr, "zyl-host: cannot read the gestures \"%s\"\n", options.gestures.c_str());
             return 2;
         }
-        if (!prepareKeys(gestures)) {
+        std::vector<std::vector<Gesture>> answers;
+        for (const std::string& one : splitAnswers(options.dialogs)) {
+            answers.emplace_back();
+            if (!parseGestures(one, answers.back()) || !onlyKeys(answers.back())) {
+                std::fprintf(stderr, "zyl-host: cannot read the dialog answers \"%s\"\n", options.dialogs.c_str());
+                return 2;
+            }
+        }
+        std::vector<Gesture> allKeys = gestures;
+        for (const auto& a : answers) allKeys.insert(allKeys.end(), a.begin(), a.end());
+        if (!prepareKeys(allKeys)) {
             XCloseDisplay(display);
             return 2;
         }
@@ -192,6 +363,8 @@ public:
         width = openedWidth;
         height = openedHeight;
 
+        DialogWatcher watcher(answers, options.dialogScreenshot);
+        watcher.start();
         for (int i = 0; i < 3; ++i) idle();
         for (const Gesture& g : gestures) perform(g);
         if (options.idles >= 0) {
@@ -201,6 +374,7 @@ public:
         }
         int result = 0;
         if (!options.screenshot.empty() && !closedByUser && !screenshot(width, height)) result = 1;
+        watcher.stop();
 
         if (options.destroyFirst) {
             // A host that takes its window down first and then closes the editor twice.
@@ -343,25 +517,6 @@ private:
         remapped.clear();
     }
 
-    // One key pressed and released through the X server, with Shift where the layout
-    // puts the symbol on the shifted level, and the modifiers asked for.
-    void pressKey(KeySym sym, unsigned int modifiers) {
-        const KeyCode code = XKeysymToKeycode(display, sym);
-        if (!code) return;
-        if (XkbKeycodeToKeysym(display, code, 0, 0) != sym && XkbKeycodeToKeysym(display, code, 0, 1) == sym)
-            modifiers |= ShiftMask;
-        std::vector<KeyCode> held;
-        const std::pair<unsigned int, KeySym> mods[] = {
-            {ShiftMask, XK_Shift_L}, {ControlMask, XK_Control_L}, {Mod1Mask, XK_Alt_L}};
-        for (const auto& [mask, modSym] : mods)
-            if (modifiers & mask) held.push_back(XKeysymToKeycode(display, modSym));
-        for (KeyCode m : held) XTestFakeKeyEvent(display, m, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
-        for (auto m = held.rbegin(); m != held.rend(); ++m) XTestFakeKeyEvent(display, *m, False, CurrentTime);
-        XSync(display, False);
-    }
-
     // A key as a host forwards it to the editor; prints the editor's answer.
     void editKey(const std::string& name, int character, int virtualKey, unsigned int modifiers) {
         float mods = 0;
@@ -392,13 +547,13 @@ private:
         }
         if (g.verb == "type") {
             for (uint32_t cp : codePoints(g.text)) {
-                pressKey(keysymOf(cp), 0);
+                pressKey(display, keysymOf(cp), 0);
                 idle();
             }
             return;
         }
         if (g.verb == "key") {
-            pressKey(XStringToKeysym(g.text.c_str()), g.modifiers);
+            pressKey(display, XStringToKeysym(g.text.c_str()), g.modifiers);
         } else if (g.verb == "editkey") {
             editKeyNamed(g);
         } else if (g.verb == "edittype") {
@@ -424,37 +579,7 @@ private:
 
     bool screenshot(int width, int height) {
         XSync(display, False);
-        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                  AllPlanes, ZPixmap);
-        if (!image) {
-            std::fprintf(stderr, "zyl-host: cannot read the window's pixels\n");
-            return false;
-        }
-        cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        unsigned char* data = cairo_image_surface_get_data(png);
-        const int stride = cairo_image_surface_get_stride(png);
-        auto channel = [](unsigned long pixel, unsigned long mask) {
-            if (!mask) return 0u;
-            int shift = 0;
-            while (!((mask >> shift) & 1)) ++shift;
-            const unsigned long value = (pixel & mask) >> shift, max = mask >> shift;
-            return static_cast<unsigned>(value * 255 / max);
-        };
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-            for (int x = 0; x < width; ++x) {
-                const unsigned long p = XGetPixel(image, x, y);
-                row[x] = (channel(p, image->red_mask) << 16) | (channel(p, image->green_mask) << 8) |
-                         channel(p, image->blue_mask);
-            }
-        }
-        XDestroyImage(image);
-        cairo_surface_mark_dirty(png);
-        const bool written = cairo_surface_write_to_png(png, options.screenshot.c_str()) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(png);
-        if (!written) std::fprintf(stderr, "zyl-host: cannot write %s\n", options.screenshot.c_str());
-        else std::printf("screenshot %s: %d x %d\n", options.screenshot.c_str(), width, height);
-        return written;
+        return writeWindowPng(display, window, width, height, options.screenshot);
     }
 
     PluginInstance& plugin;

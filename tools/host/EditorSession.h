@@ -22,6 +22,12 @@ struct EditorOptions {
     // (effEditKeyDown, then effEditKeyUp), each answer printed as "editkey NAME: 1|0":
     // editkey NAME [MODS], edittype TEXT (ASCII).
     std::string gestures;
+    // Answers to the dialogs the plug-in opens meanwhile (alerts, file choosers), in the
+    // order they appear, separated by '|': each a list of key and type gestures, pressed
+    // in that dialog. Every dialog is reported as 'dialog N: "TITLE" W x H'; one without
+    // an answer is left to the user.
+    std::string dialogs;
+    std::string dialogScreenshot;  // PNG of each dialog before its answer: PREFIX1.png, ...
     bool audio = false;         // run the demo signal through the effect between idles
     bool destroyFirst = false;  // destroy the window before the editor closes, then close twice
 };

@@ -8,7 +8,8 @@
 //   zyl-host PLUGIN.so load-chunk FILE
 //   zyl-host PLUGIN.so demo --out OUT.wav [SETUP]
 //   zyl-host PLUGIN.so editor [--idles N] [--screenshot OUT.png] [--gestures SCRIPT]
-//                             [--audio] [--destroy-first] [--print-params] [SETUP]
+//                             [--dialogs ANSWERS] [--dialog-screenshot PREFIX] [--audio]
+//                             [--destroy-first] [--print-params] [--print-programs] [SETUP]
 // SETUP, applied in this order: --chunk FILE, --preset N (0..15), --param NAME|INDEX=VALUE
 // (repeatable); and --rate HZ, --block FRAMES for the host's rate and block size.
 #include <cinttypes>
@@ -37,6 +38,7 @@ struct Options {
     std::vector<std::pair<std::string, float>> params;
     EditorOptions editor;
     bool printParams = false;
+    bool printPrograms = false;
 };
 
 int usage() {
@@ -45,8 +47,9 @@ int usage() {
                  "commands: info, params, programs, render, save-chunk, load-chunk FILE, demo, editor\n"
                  "options: --in WAV --out FILE --tail SECONDS --rate HZ --block FRAMES\n"
                  "         --chunk FILE --preset N --param NAME|INDEX=VALUE\n"
-                 "editor:  --idles N --screenshot PNG --gestures SCRIPT --audio --destroy-first\n"
-                 "         --print-params (gestures: see tools/host/EditorSession.h)\n");
+                 "editor:  --idles N --screenshot PNG --gestures SCRIPT --dialogs ANSWERS\n"
+                 "         --dialog-screenshot PREFIX --audio --destroy-first --print-params\n"
+                 "         --print-programs (gestures, answers: see tools/host/EditorSession.h)\n");
     return 2;
 }
 
@@ -94,6 +97,12 @@ bool parse(int argc, char** argv, int first, Options& o) {
             if (!value(o.editor.screenshot)) return false;
         } else if (a == "--gestures") {
             if (!value(o.editor.gestures)) return false;
+        } else if (a == "--dialogs") {
+            if (!value(o.editor.dialogs)) return false;
+        } else if (a == "--dialog-screenshot") {
+            if (!value(o.editor.dialogScreenshot)) return false;
+        } else if (a == "--print-programs") {
+            o.printPrograms = true;
         } else if (a == "--audio") {
             o.editor.audio = true;
         } else if (a == "--destroy-first") {
@@ -296,6 +305,7 @@ int main(int argc, char** argv) {
     if (command == "editor") {
         if (!o.editor.screenshot.empty() && o.editor.idles < 0) o.editor.idles = 5;
         const int result = runEditor(plugin, o.editor, rate, o.block);
+        if (o.printPrograms) programs(plugin);
         if (o.printParams) params(plugin);
         return result;
     }
