@@ -249,19 +249,20 @@ protected:
         XDisplayKeycodes(display, &min, &max);
         int perCode = 0;
         KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(min), max - min + 1, &perCode);
-        for (int code = max; code >= min && spare.size() < 3; --code) {
+        for (int code = max; code >= min && spare.size() < 4; --code) {
             bool empty = true;
             for (int i = 0; i < perCode; ++i) empty = empty && map[(code - min) * perCode + i] == NoSymbol;
             if (empty) spare.push_back(static_cast<unsigned int>(code));
         }
         XFree(map);
-        if (spare.size() < 3) GTEST_SKIP() << "no spare keycodes";
-        const KeySym symbols[3][2] = {
+        if (spare.size() < 4) GTEST_SKIP() << "no spare keycodes";
+        const KeySym symbols[4][2] = {
             {0x6d6, 0x6f6},              // Cyrillic zhe, ZHE
             {0xf6, 0xd6},                // o and O with diaeresis
             {0x100263a, 0x100263a},      // a Unicode keysym beyond Latin-1
+            {0xfe57, 0xfe57},            // dead diaeresis
         };
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 4; ++i)
             XChangeKeyboardMapping(display, static_cast<int>(spare[i]), 2, const_cast<KeySym*>(symbols[i]), 1);
         XSync(display, False);
     }
@@ -311,6 +312,26 @@ TEST_F(X11KeyboardTest, TypingGoesThroughTheLayoutAndTheFieldHasTheInputFocusMea
     EXPECT_FALSE(field->isTextEditing());
     EXPECT_EQ(listener.count("changed"), 1);
     EXPECT_EQ(inputFocus(), parent);  // handed back to the window that had it
+}
+
+TEST_F(X11KeyboardTest, ADeadKeyComposesWithTheNextKeyInTheUsersLocale) {
+    const char* saved = std::getenv("LC_ALL");
+    const std::string previous = saved ? saved : "";
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    openFrame();
+    auto* field = new CTextEdit(CRect(10, 10, 190, 30), nullptr, 35, "");
+    frame->addView(field);
+    idle();
+    const Window w = child();
+    click(w, 180, 20);
+    idle();
+    tap(w, spare[3]);
+    tap(w, code(XStringToKeysym("u")));
+    tap(w, spare[3]);
+    tap(w, code(XStringToKeysym("a")), ShiftMask);
+    idle();
+    if (saved) setenv("LC_ALL", previous.c_str(), 1); else unsetenv("LC_ALL");
+    EXPECT_STREQ(field->getText(), "\xc3\xbc\xc3\x84");  // ü Ä
 }
 
 TEST_F(X11KeyboardTest, EscapeRestoresAndAnotherWindowTakingTheKeyboardCommits) {
