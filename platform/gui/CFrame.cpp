@@ -29,6 +29,7 @@ CFrame::~CFrame() {
 }
 
 void CFrame::close() {
+    closing = true;
     modalView = nullptr;
     setFocusView(nullptr);
     CPoint nowhere;

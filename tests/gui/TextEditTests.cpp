@@ -148,6 +148,17 @@ TEST_F(TextEditTest, EscapeRestoresAndAClickElsewhereCommits) {
     EXPECT_TRUE(screen->hasKeyboardFocus());
 }
 
+TEST_F(TextEditTest, AWindowClosingUnderAnEditTellsNoOne) {
+    click(CPoint(139, 28));
+    type(U"x");
+    field->remember();
+    frame->close();
+    frame = nullptr;
+    EXPECT_FALSE(field->isTextEditing());
+    EXPECT_TRUE(listener.log.empty());
+    field->forget();
+}
+
 TEST_F(TextEditTest, CaretKeysMoveOverWholeCharacters) {
     field->setText("a\xc3\xa9\xe2\x82\xac" "b");  // a é € b
     click(CPoint(139, 28));
