@@ -25,6 +25,8 @@ public:
 
     // All operations: [ui thread].
     bool isOpen() const { return platformFrame != nullptr; }
+    // True from the start of close(): views leaving now tell no listener of anything.
+    bool isClosing() const { return closing; }
     // Removes and releases every view (a modal view too), closes the window and releases
     // the frame's own reference.
     virtual void close();
@@ -37,7 +39,8 @@ public:
 
     // The frame's part of an idle call: repaint the views that changed.
     virtual void idle();
-    // What the editor's idle calls: the window's waiting events, idle(), then the paint.
+    // What the editor's idle calls: the window's waiting events, the due timers of the
+    // thread, idle(), then the paint.
     void handleIdle();
 
     void invalid() override;
@@ -76,6 +79,7 @@ public:
                               const long& buttons) override;
     int32_t platformOnKeyDown(VstKeyCode& key) override;
     int32_t platformOnKeyUp(VstKeyCode& key) override;
+    void platformOnKeyboardFocusLost() override;
 
     CPoint getChildOrigin() const override { return CPoint(0, 0); }
     void setFrame(CFrame* newFrame) override { (void)newFrame; }
@@ -88,6 +92,7 @@ private:
     IPlatformFrame* platformFrame = nullptr;
     IPlatformFrame* closedPlatformFrame = nullptr;  // closed while its own events ran
     bool pumping = false;
+    bool closing = false;
     CView* modalView = nullptr;
     CView* focusView = nullptr;
     CView* mouseOverView = nullptr;  // holds a reference

@@ -158,7 +158,10 @@ void CTextEdit::takeFocus() {
     invalid();
 }
 
-void CTextEdit::looseFocus() { endTextEdit(true); }
+void CTextEdit::looseFocus() {
+    // A window closing under an edit drops it: its listener may be half gone already.
+    endTextEdit(!(frame && frame->isClosing()));
+}
 
 void CTextEdit::endTextEdit(bool commit) {
     if (!textEditing) return;
@@ -170,7 +173,7 @@ void CTextEdit::endTextEdit(bool commit) {
     scrollX = 0;
     invalid();
     if (frame && frame->getFocusView() == this) frame->setFocusView(nullptr);
-    if (commit) {
+    if (commit && !(frame && frame->isClosing())) {
         beginEdit();
         valueChanged();
         endEdit();

@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "KitTestSupport.h"
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/COnOffButton.h"
+#include "platform/gui/COptionMenu.h"
+#include "platform/gui/CTextEdit.h"
 #include "platform/gui/x11/X11Frame.h"
 
 // Xlib last: its macros would break the test framework's headers.
@@ -35,7 +39,11 @@ class X11FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-        display = XOpenDisplay(nullptr);
+        // A server still busy with the last test's connections may refuse one for a moment.
+        for (int attempt = 0; attempt < 20 && !display; ++attempt) {
+            display = XOpenDisplay(nullptr);
+            if (!display) usleep(50000);
+        }
         if (!display) GTEST_SKIP() << "cannot open the X display";
         hostErrors = 0;
         previousHandler = XSetErrorHandler(hostHandler);
@@ -91,6 +99,65 @@ protected:
         e.xbutton.time = CurrentTime;
         XSendEvent(display, w, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
         XSync(display, False);
+    }
+
+    // A key event as a window system sends it, to the window that has the keyboard.
+    void sendKey(Window w, int type, unsigned int keycode, unsigned int state = 0) {
+        XEvent e{};
+        e.xkey.type = type;
+        e.xkey.display = display;
+        e.xkey.window = w;
+        e.xkey.root = DefaultRootWindow(display);
+        e.xkey.keycode = keycode;
+        e.xkey.state = state;
+        e.xkey.same_screen = True;
+        e.xkey.time = CurrentTime;
+        XSendEvent(display, w, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+        XSync(display, False);
+    }
+    void tap(Window w, unsigned int keycode, unsigned int state = 0) {
+        sendKey(w, KeyPress, keycode, state);
+        sendKey(w, KeyRelease, keycode, state);
+    }
+    void click(Window w, int x, int y) {
+        sendButton(w, ButtonPress, Button1, x, y);
+        sendButton(w, ButtonRelease, Button1, x, y);
+    }
+    void idle(int times = 3) {
+        for (int i = 0; i < times; ++i) {
+            XSync(display, False);
+            usleep(5000);
+            frame->handleIdle();
+        }
+    }
+    Window inputFocus() {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus;
+    }
+    // Mapped override-redirect windows on the root: the kit's pop-ups.
+    std::vector<Window> popups() {
+        std::vector<Window> found;
+        Window root, up, *children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(display, DefaultRootWindow(display), &root, &up, &children, &count);
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
+                found.push_back(children[i]);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+    // The rectangle of `w` in the coordinates of `of`.
+    CRect rectIn(Window w, Window of) {
+        XWindowAttributes a;
+        XGetWindowAttributes(display, w, &a);
+        int x = 0, y = 0;
+        Window ignored;
+        XTranslateCoordinates(display, w, of, 0, 0, &x, &y, &ignored);
+        return CRect(x, y, x + a.width, y + a.height);
     }
 
     Display* display = nullptr;
@@ -169,6 +236,209 @@ TEST_F(X11FrameTest, ParentThatDoesNotExistLeavesTheFrameClosed) {
     f->close();
     XSync(display, False);
     EXPECT_EQ(hostErrors, 0);
+}
+
+// Keycodes the server has no symbol on, given symbols of other scripts for a test, so
+// that typing them shows the keys go through the server's own layout.
+class X11KeyboardTest : public X11FrameTest {
+protected:
+    void SetUp() override {
+        X11FrameTest::SetUp();
+        if (!display) return;
+        int min = 0, max = 0;
+        XDisplayKeycodes(display, &min, &max);
+        int perCode = 0;
+        KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(min), max - min + 1, &perCode);
+        for (int code = max; code >= min && spare.size() < 4; --code) {
+            bool empty = true;
+            for (int i = 0; i < perCode; ++i) empty = empty && map[(code - min) * perCode + i] == NoSymbol;
+            if (empty) spare.push_back(static_cast<unsigned int>(code));
+        }
+        XFree(map);
+        if (spare.size() < 4) GTEST_SKIP() << "no spare keycodes";
+        const KeySym symbols[4][2] = {
+            {0x6d6, 0x6f6},              // Cyrillic zhe, ZHE
+            {0xf6, 0xd6},                // o and O with diaeresis
+            {0x100263a, 0x100263a},      // a Unicode keysym beyond Latin-1
+            {0xfe57, 0xfe57},            // dead diaeresis
+        };
+        for (int i = 0; i < 4; ++i)
+            XChangeKeyboardMapping(display, static_cast<int>(spare[i]), 2, const_cast<KeySym*>(symbols[i]), 1);
+        XSync(display, False);
+    }
+    void TearDown() override {
+        if (display) {
+            KeySym none[2] = {NoSymbol, NoSymbol};
+            for (unsigned int code : spare) XChangeKeyboardMapping(display, static_cast<int>(code), 2, none, 1);
+        }
+        X11FrameTest::TearDown();
+    }
+    unsigned int code(KeySym sym) { return XKeysymToKeycode(display, sym); }
+
+    std::vector<unsigned int> spare;
+};
+
+TEST_F(X11KeyboardTest, TypingGoesThroughTheLayoutAndTheFieldHasTheInputFocusMeanwhile) {
+    openFrame();
+    RecordingListener listener;
+    auto* field = new CTextEdit(CRect(10, 10, 190, 30), &listener, 35, "N");
+    frame->addView(field);
+    idle();
+    const Window w = child();
+    ASSERT_NE(w, 0u);
+    XSetInputFocus(display, parent, RevertToParent, CurrentTime);
+    XSync(display, False);
+
+    click(w, 180, 20);
+    idle();
+    ASSERT_TRUE(field->isTextEditing());
+    EXPECT_EQ(inputFocus(), w);
+    tap(w, spare[0]);
+    tap(w, spare[0], ShiftMask);
+    tap(w, spare[1]);
+    tap(w, spare[1], ShiftMask);
+    tap(w, spare[2]);
+    tap(w, code(XStringToKeysym("a")), ShiftMask);
+    tap(w, code(XStringToKeysym("space")));
+    tap(w, code(XStringToKeysym("BackSpace")));
+    tap(w, code(XStringToKeysym("Left")));
+    tap(w, code(XStringToKeysym("Delete")));  // nothing after the caret's character? the last one: A
+    idle();
+    EXPECT_STREQ(field->getText(), "N\xd0\xb6\xd0\x96\xc3\xb6\xc3\x96\xe2\x98\xba");
+    EXPECT_TRUE(listener.log.empty());
+
+    tap(w, code(XStringToKeysym("Return")));
+    idle();
+    EXPECT_FALSE(field->isTextEditing());
+    EXPECT_EQ(listener.count("changed"), 1);
+    EXPECT_EQ(inputFocus(), parent);  // handed back to the window that had it
+}
+
+TEST_F(X11KeyboardTest, ADeadKeyComposesWithTheNextKeyInTheUsersLocale) {
+    const char* saved = std::getenv("LC_ALL");
+    const std::string previous = saved ? saved : "";
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    openFrame();
+    auto* field = new CTextEdit(CRect(10, 10, 190, 30), nullptr, 35, "");
+    frame->addView(field);
+    idle();
+    const Window w = child();
+    click(w, 180, 20);
+    idle();
+    tap(w, spare[3]);
+    tap(w, code(XStringToKeysym("u")));
+    tap(w, spare[3]);
+    tap(w, code(XStringToKeysym("a")), ShiftMask);
+    idle();
+    if (saved) setenv("LC_ALL", previous.c_str(), 1); else unsetenv("LC_ALL");
+    EXPECT_STREQ(field->getText(), "\xc3\xbc\xc3\x84");  // ü Ä
+}
+
+TEST_F(X11KeyboardTest, EscapeRestoresAndAnotherWindowTakingTheKeyboardCommits) {
+    openFrame();
+    RecordingListener listener;
+    auto* field = new CTextEdit(CRect(10, 10, 190, 30), &listener, 35, "old");
+    frame->addView(field);
+    idle();
+    const Window w = child();
+    click(w, 180, 20);
+    idle();
+    tap(w, spare[1]);
+    tap(w, code(XStringToKeysym("Escape")));
+    idle();
+    EXPECT_STREQ(field->getText(), "old");
+    EXPECT_FALSE(field->isTextEditing());
+    EXPECT_TRUE(listener.log.empty());
+
+    click(w, 180, 20);
+    idle();
+    tap(w, spare[1]);
+    idle();
+    // The host's window takes the keyboard, as a click in it would.
+    XSetInputFocus(display, parent, RevertToParent, CurrentTime);
+    idle();
+    EXPECT_FALSE(field->isTextEditing());
+    EXPECT_STREQ(field->getText(), "old\xc3\xb6");
+    EXPECT_EQ(listener.count("changed"), 1);
+}
+
+TEST_F(X11FrameTest, TheMenuListIsAWindowOfItsOwnOnTheCurrentEntry) {
+    XResizeWindow(display, parent, 400, 300);
+    XSync(display, False);
+    frame = new CFrame(CRect(0, 0, 400, 300), reinterpret_cast<void*>(static_cast<uintptr_t>(parent)), nullptr);
+    ASSERT_TRUE(frame->isOpen());
+    RecordingListener listener;
+    auto* menu = new COptionMenu(CRect(293, 246, 305, 260), &listener, 47, nullptr, nullptr,
+                                 kPopupStyle | kCheckStyle | kNoTextStyle);
+    menu->setNbItemsPerColumn(8);
+    for (int i = 0; i < 16; ++i) menu->addEntry(("Preset " + std::to_string(i)).c_str(), i, 0);
+    menu->setCurrent(10, false);
+    frame->addView(menu);
+    idle();
+    const Window w = child();
+    EXPECT_TRUE(popups().empty());
+
+    click(w, 298, 252);
+    idle();
+    ASSERT_TRUE(menu->isListOpen());
+    std::vector<Window> open = popups();
+    ASSERT_EQ(open.size(), 1u);
+    const CRect list = rectIn(open[0], w);
+    EXPECT_EQ(list, menu->getListWindow()->getRect());
+    // Two columns of eight: entry 10 is the third of the second column, centred on the button.
+    const double entryHeight = list.getHeight() / 8;
+    const double columnWidth = list.getWidth() / 2;
+    EXPECT_NEAR(list.top + 2.5 * entryHeight, 253, 1);
+    EXPECT_NEAR(list.left + columnWidth, 293, 1);
+    EXPECT_GT(list.bottom, 300);  // beyond the plug-in's window
+
+    // A press outside the list closes it with nothing chosen.
+    sendButton(open[0], ButtonPress, Button1, -50, -50);
+    idle();
+    EXPECT_FALSE(menu->isListOpen());
+    EXPECT_TRUE(popups().empty());
+    EXPECT_TRUE(listener.log.empty());
+
+    // Down twice and Return choose entry 12.
+    click(w, 298, 252);
+    idle();
+    open = popups();
+    ASSERT_EQ(open.size(), 1u);
+    tap(open[0], XKeysymToKeycode(display, XStringToKeysym("Down")));
+    tap(open[0], XKeysymToKeycode(display, XStringToKeysym("Down")));
+    tap(open[0], XKeysymToKeycode(display, XStringToKeysym("Return")));
+    idle();
+    EXPECT_FALSE(menu->isListOpen());
+    EXPECT_EQ(menu->getValue(), 12);
+
+    // A click on entry 3 (first column, fourth row).
+    click(w, 298, 252);
+    idle();
+    open = popups();
+    ASSERT_EQ(open.size(), 1u);
+    const CRect again = rectIn(open[0], w);
+    const int x = static_cast<int>(columnWidth / 2);
+    const int y = static_cast<int>(3.5 * again.getHeight() / 8);
+    XEvent motion{};
+    motion.xmotion.type = MotionNotify;
+    motion.xmotion.window = open[0];
+    motion.xmotion.x = x;
+    motion.xmotion.y = y;
+    motion.xmotion.same_screen = True;
+    XSendEvent(display, open[0], False, PointerMotionMask, &motion);
+    click(open[0], x, y);
+    idle();
+    EXPECT_EQ(menu->getValue(), 3);
+    EXPECT_EQ(listener.count("changed"), 2);
+
+    // The list goes with the frame.
+    click(w, 298, 252);
+    idle();
+    EXPECT_EQ(popups().size(), 1u);
+    frame->close();
+    frame = nullptr;
+    XSync(display, False);
+    EXPECT_TRUE(popups().empty());
 }
 
 }  // namespace
