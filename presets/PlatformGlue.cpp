@@ -12,7 +12,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/CAlertBox.h"
+#include "platform/gui/CVSTGUITimer.h"
 #include "plugin/NumberFormat.h"
 
 void XPlatDisplayAlert(const char* text, CFrame* owner) { showModalAlert(owner, text ? text : ""); }
@@ -187,6 +189,21 @@ bool XPlatGetFileNameAndDir(const char* path, char* name, char* dir) {
     std::memcpy(dir, path, dirLength);
     dir[dirLength] = 0;
     return true;
+}
+
+void* createTimer(AEffGUIEditor* editor, int interval) {
+    // The timer holds a plain pointer to its editor: it must go first.
+    auto* timer = new CVSTGUITimer(
+        [editor](CVSTGUITimer*) {
+            if (editor) editor->idle();
+        },
+        interval);
+    timer->start();
+    return timer;
+}
+
+void destroyTimer(void* timer) {
+    if (timer) static_cast<CVSTGUITimer*>(timer)->forget();
 }
 
 namespace {

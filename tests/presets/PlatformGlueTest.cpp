@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/gui/AEffGUIEditor.h"
+#include "platform/gui/CVSTGUITimer.h"
 #include "presets/PlatformGlue.h"
 #include "tests/os/OsTestSupport.h"
 
@@ -95,6 +97,36 @@ TEST(WholeFiles, ReadWriteAndReplace) {
     EXPECT_EQ(XPlatFileOpen(longName.c_str(), longDir.c_str(), &file, false), 0);
     EXPECT_EQ(file, nullptr);
     EXPECT_EQ(errno, ENAMETOOLONG);
+}
+
+CVSTGUITimer::Clock::time_point testNow;
+CVSTGUITimer::Clock::time_point testClock() { return testNow; }
+
+struct CountingEditor : AEffGUIEditor {
+    CountingEditor() : AEffGUIEditor(nullptr) {}
+    void idle() override { ++idles; }
+    int idles = 0;
+};
+
+TEST(IdleTimer, CallsTheEditorsIdleWhenTheKitServicesItsTimers) {
+    testNow = CVSTGUITimer::Clock::time_point{};
+    CVSTGUITimer::setClock(&testClock);
+    CountingEditor editor;
+    void* timer = createTimer(&editor, 50);
+    ASSERT_NE(timer, nullptr);
+    CVSTGUITimer::serviceTimers();
+    EXPECT_EQ(editor.idles, 0) << "not before its interval";
+    for (int i = 1; i <= 3; ++i) {
+        testNow += std::chrono::milliseconds(50);
+        CVSTGUITimer::serviceTimers();
+        EXPECT_EQ(editor.idles, i);
+    }
+    destroyTimer(timer);
+    testNow += std::chrono::milliseconds(500);
+    EXPECT_EQ(CVSTGUITimer::serviceTimers(), 0);
+    EXPECT_EQ(editor.idles, 3) << "a destroyed timer stays quiet";
+    destroyTimer(nullptr);
+    CVSTGUITimer::setClock(nullptr);
 }
 
 TEST(ControllerNames, EveryValuePicksAName) {
