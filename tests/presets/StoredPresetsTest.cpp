@@ -1,17 +1,9 @@
 // Stored defaults, memories and paths, seen by other instances and other processes.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "platform/os/Preferences.h"
+#include "platform/os/Process.h"
 #include "plugin/ImageFormat.h"
 #include "plugin/PluginInfo.h"
 #include "tests/presets/PresetTestSupport.h"
-
-extern char** environ;
 
 using namespace presets_test;
 using namespace testing_support;
@@ -19,24 +11,10 @@ using namespace testing_support;
 namespace {
 
 // Runs zyl-host with the plug-in and args; its standard output, or "" when it failed.
-std::string runHost(const std::vector<std::string>& args, const std::string& outputFile) {
-    std::vector<std::string> all = {ZYL_HOST_TOOL, ZYL_PLUGIN};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return "";
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
-    const std::vector<char> out = contents(outputFile);
-    return std::string(out.begin(), out.end());
+std::string runHost(std::vector<std::string> args) {
+    args.insert(args.begin(), {ZYL_HOST_TOOL, ZYL_PLUGIN});
+    const ProcessResult run = runProgram(args, true);
+    return run.exitStatus == 0 ? run.output : "";
 }
 
 class StoredPresets : public PresetWindowTest {
@@ -66,13 +44,13 @@ TEST_F(StoredPresets, ADefaultPresetOfOneProcessIsPresetZeroOfTheNext) {
     ASSERT_EQ(expected.size(), 881u);
 
     // A new process, through the built plug-in and the command-line host.
-    ASSERT_NE(runHost({"save-chunk", "--out", file("chunk")}, file("out")), "");
+    ASSERT_NE(runHost({"save-chunk", "--out", file("chunk")}), "");
     const std::vector<char> chunk = contents(file("chunk"));
     ASSERT_EQ(chunk.size(), 13489u);
     EXPECT_EQ(get32(chunk, 8 + 17), 0) << "the new process starts on preset 0";
     EXPECT_TRUE(std::equal(expected.begin() + 41, expected.end(), chunk.begin() + 8 + 41))
         << "preset 0 holds the stored preset's blocks byte for byte";
-    const std::string programs = runHost({"programs"}, file("out"));
+    const std::string programs = runHost({"programs"});
     EXPECT_NE(programs.find(" 0 Stored default"), std::string::npos) << programs;
 
     // And a new instance in this process; the other presets stay the factory's.
