@@ -47,20 +47,6 @@ void CPresetSystemEditor::loadDefaults() {
     recallPathsAndFilenames();
 }
 
-// Preset and bank files go through the file selector of an open window.
-void CPresetSystemEditor::loadBank(bool) {
-    if (!frame) return;
-}
-void CPresetSystemEditor::saveBank() {
-    if (!frame) return;
-}
-void CPresetSystemEditor::loadPreset(bool) {
-    if (!frame) return;
-}
-void CPresetSystemEditor::savePreset() {
-    if (!frame) return;
-}
-
 void CPresetSystemEditor::storeImage(const char* key, int (CPresetSystemEditor::*writer)(char**)) {
     if (!preferences) return;
     char* image = nullptr;

@@ -55,7 +55,9 @@ public:
     virtual void BufferToMidi(const char* body, newpresetheader* header, bool swap);
     virtual int MidiToBuffer(char** out);
 
-    // Files, through the file selector of an open window.
+    // Files, through the file selector of an open window. A save replaces the file whole
+    // or not at all; a file that cannot be saved or loaded is named in an alert with the
+    // reason, and a refused load changes nothing.
     virtual void loadBank(bool endianReversed);   // [ui thread]
     virtual void saveBank();                      // [ui thread]
     virtual void saveDefaultBank();               // [ui thread]
@@ -137,6 +139,14 @@ protected:
 
     void storeImage(const char* key, int (CPresetSystemEditor::*writer)(char**));
     void loadStoredImage(const char* key, ImageUse use);
+
+    // The preset and bank files. chooseFile runs the file selector of the open window and,
+    // when one file was chosen, takes its folder and name into currDir and the name buffer
+    // of its kind; false when there is nothing more to do.  [ui thread]
+    bool chooseFile(ImageUse use, bool save, bool endianReversed);
+    void saveImageFile(ImageUse use);
+    void loadImageFile(ImageUse use, bool endianReversed);
+    void fileAlert(const char* verb, const char* name, const char* reason);
 
     CPresetSystemEffect* presetEffect;
     char* currDir = nullptr;
