@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/gui/CAlertBox.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/COptionMenu.h"
 #include "platform/gui/CTextEdit.h"
@@ -16,6 +15,7 @@
 #include "platform/os/Process.h"
 #include "plugin/CPresetSystemEffect.h"
 #include "presets/CPresetSystemEditor.h"
+#include "presets/PlatformGlue.h"
 #include "presets/PresetStripControls.h"
 #include "resources/WindowLayout.h"
 
@@ -281,7 +281,7 @@ void CPresetSystemEditor::openManual() {
             opened = openDocument(path, [&owner] { owner.service(); });
         }
     }
-    if (!opened) showModalAlert(frame, alert.c_str());
+    if (!opened) XPlatDisplayAlert(alert.c_str(), frame);
     if (manualButton) {
         // Released, although the mouse button may still be down.
         manualButton->clearPressed();

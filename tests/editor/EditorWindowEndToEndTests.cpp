@@ -9,8 +9,12 @@
 #include <unistd.h>
 #include <fcntl.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -26,8 +30,9 @@ struct HostRun {
     std::string output;
 };
 
-// Runs the host tool with `arguments` and what it prints on standard output.
-HostRun runHost(const std::vector<std::string>& arguments) {
+// Runs the host tool with `arguments` (and `environment` entries NAME=VALUE over ours)
+// and what it prints on standard output.
+HostRun runHost(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
     // One file per test: ctest runs the tests side by side.
     const std::string out = ::testing::TempDir() + "zyl-host-" +
                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
@@ -39,9 +44,20 @@ HostRun runHost(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> env = environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& mine : environment) replaced = replaced || mine.rfind(name + "=", 0) == 0;
+        if (!replaced) env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     HostRun run;
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -105,6 +121,170 @@ TEST_F(EditorWindowEndToEnd, HostDestroyingItsWindowFirstAndClosingTwiceSeesNoXE
     // The tool's own X error handler would make it answer 3.
     const HostRun run = runHost({"editor", "--idles", "3", "--gestures", "click 565 147", "--destroy-first"});
     EXPECT_EQ(run.status, 0) << run.output;
+}
+
+// The host's program name after a run with --print-programs.
+std::string programName(const HostRun& run) {
+    const std::string mark = "host program: 0 \"";
+    const size_t at = run.output.find(mark);
+    if (at == std::string::npos) return "(none)";
+    const size_t from = at + mark.size();
+    return run.output.substr(from, run.output.find("\"\n", from) - from);
+}
+
+std::string repeat(const std::string& gesture, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += gesture + "; ";
+    return out;
+}
+
+// A chunk of the factory bank with the presets named P00 to P15, so that the preset
+// shown tells which one it is.
+std::string numberedChunk() {
+    const std::string path = ::testing::TempDir() + "zyl-numbered-" + std::to_string(getpid()) + ".chunk";
+    const HostRun saved = runHost({"save-chunk", "--out", path});
+    EXPECT_EQ(saved.status, 0) << saved.output;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto get32 = [&](size_t at) {
+        int32_t v = 0;
+        std::memcpy(&v, b.data() + at, 4);
+        return v;
+    };
+    // The chunk header (8 bytes), the image header (41), then blocks of type, size and
+    // preset before their payload; a name block (type 0) starts with its 24 name bytes.
+    const int32_t blocks = get32(8 + 13);
+    size_t pos = 8 + 41;
+    for (int32_t k = 0; k < blocks && pos + 12 <= b.size(); ++k) {
+        const int32_t type = get32(pos), size = get32(pos + 4), preset = get32(pos + 8);
+        if (type == 0) {
+            char name[24] = {};
+            std::snprintf(name, sizeof name, "P%02d", preset);
+            std::memcpy(b.data() + pos + 12, name, sizeof name);
+        }
+        pos += 12 + static_cast<size_t>(size);
+    }
+    std::ofstream(path, std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
+    return path;
+}
+
+// Where the strip's controls are: the name field, the menu, the rocker's halves, the
+// manual button.
+constexpr const char* kNameField = "233 252";
+constexpr const char* kMenu = "299 253";
+constexpr const char* kRockerLeft = "318 253";
+constexpr const char* kRockerRight = "339 253";
+constexpr const char* kManual = "843 253";
+
+TEST_F(EditorWindowEndToEnd, ANameTypedInTheStripBecomesTheHostsProgramName) {
+    struct Case {
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Warm Room", "Warm Room"},
+        {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvw"},  // 23 of 30 kept
+        {"Ça — hall ü", "Ça — hall ü"},                     // UTF-8, whole
+        {"abcdefghijklmnopqrstuvéz", "abcdefghijklmnopqrstuv"},  // no half character
+    };
+    for (const Case& c : cases) {
+        // The field holds "Default": its end, then the old text away, then the new one.
+        const std::string gestures = std::string("click ") + kNameField + "; key End; " + repeat("key BackSpace", 8) +
+                                     "type " + c.typed + "; key Return";
+        const HostRun run = runHost({"editor", "--idles", "2", "--gestures", gestures, "--print-programs"});
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(programName(run), c.expected) << c.typed;
+    }
+    // Keys a host forwards through the dispatcher reach the field the same way; with no
+    // field editing they are not the window's, so the host keeps its shortcuts.
+    const HostRun forwarded = runHost({"editor", "--idles", "2", "--gestures",
+                                       std::string("editkey Left; click ") + kNameField + "; editkey End; " +
+                                           repeat("editkey BackSpace", 8) + "edittype Via host; editkey Return; editkey Left",
+                                       "--print-programs"});
+    ASSERT_EQ(forwarded.status, 0) << forwarded.output;
+    EXPECT_EQ(programName(forwarded), "Via host");
+    EXPECT_NE(forwarded.output.find("editkey Return: 1"), std::string::npos) << forwarded.output;
+    const size_t firstLeft = forwarded.output.find("editkey Left: 0");
+    ASSERT_NE(firstLeft, std::string::npos) << forwarded.output;
+    EXPECT_NE(forwarded.output.find("editkey Left: 0", firstLeft + 1), std::string::npos) << forwarded.output;
+
+    // Escape gives the old name back.
+    const HostRun escaped = runHost({"editor", "--idles", "2", "--gestures",
+                                     std::string("click ") + kNameField + "; type xyz; key Escape", "--print-programs"});
+    EXPECT_EQ(programName(escaped), "Default");
+}
+
+TEST_F(EditorWindowEndToEnd, TheRockerStepsAndStopsAtBothEnds) {
+    const std::string chunk = numberedChunk();
+    struct Case {
+        const char* preset;
+        const char* where;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"15", kRockerRight, "P15"}, {"0", kRockerLeft, "P00"}, {"5", kRockerRight, "P06"}, {"5", kRockerLeft, "P04"},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = runHost({"editor", "--idles", "2", "--chunk", chunk, "--preset", c.preset, "--gestures",
+                                     std::string("click ") + c.where, "--print-programs"});
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(programName(run), c.expected) << c.preset << " " << c.where;
+    }
+}
+
+TEST_F(EditorWindowEndToEnd, AChoiceInThePresetMenuSelectsThatPreset) {
+    const std::string chunk = numberedChunk();
+    struct Case {
+        const char* keys;
+        const char* expected;
+    };
+    // The list opens on the current preset, 2, in columns of 8.
+    const Case cases[] = {
+        {"key Down; key Down; key Down; key Return", "P05"},
+        {"key Right; key Return", "P10"},
+        {"key Down; key Escape", "P02"},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = runHost({"editor", "--idles", "2", "--chunk", chunk, "--preset", "2", "--gestures",
+                                     std::string("click ") + kMenu + "; idle 2; " + c.keys, "--print-programs"});
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(programName(run), c.expected) << c.keys;
+    }
+}
+
+TEST_F(EditorWindowEndToEnd, TheManualButtonWithoutAManualShowsTheAlert) {
+    const std::string home = ::testing::TempDir() + "zyl-no-manual-" + std::to_string(getpid());
+    mkdir(home.c_str(), 0755);
+    const std::string shot = home + "/alert";
+    const HostRun run = runHost({"editor", "--idles", "2", "--gestures", std::string("click ") + kManual, "--dialogs",
+                                 "key Return", "--dialog-screenshot", shot},
+                                {"HOME=" + home});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("dialog 1: \"Zyl\""), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("dialog 2:"), std::string::npos) << run.output;
+    // The alert's window: a light face with dark text and its button.
+    cairo_surface_t* image = cairo_image_surface_create_from_png((shot + "1.png").c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    EXPECT_GT(cairo_image_surface_get_width(image), 200);
+    cairo_surface_destroy(image);
+}
+
+TEST_F(EditorWindowEndToEnd, TheStripIsDrawnWhereItsControlsAre) {
+    const std::string png = ::testing::TempDir() + "zyl-strip-screenshot.png";
+    const HostRun run = runHost({"editor", "--idles", "3", "--screenshot", png});
+    ASSERT_EQ(run.status, 0) << run.output;
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    auto brightness = [&](int x, int y) {
+        const uint32_t p = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+        return (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff)) / 3;
+    };
+    // The name display is light from x 175 to 292; the strip beside it is dark.
+    for (int x : {178, 200, 289}) EXPECT_GT(brightness(x, 256), 180) << x;
+    for (int x : {171, 309}) EXPECT_LT(brightness(x, 256), 90) << x;
+    cairo_surface_destroy(image);
 }
 
 }  // namespace
