@@ -8,6 +8,12 @@ void drawImage(CBitmap* bitmap, CDrawContext* context, const CRect& size, double
                const CPoint& offset = CPoint(0, 0)) {
     bitmap->draw(context, size, CPoint(offset.x, offset.y + height * k), 1.0f);
 }
+
+CMouseEventResult setHover(CView* view, bool& hover, bool state) {
+    hover = state;
+    view->invalid();
+    return kMouseEventHandled;
+}
 }  // namespace
 
 CPSKickButton::CPSKickButton(const CRect& size, CControlListener* listener, int32_t tag, int heightOfOneImage,
@@ -38,17 +44,9 @@ CMouseEventResult CPSKickButton::onMouseUp(CPoint&, const long&) {
     return kMouseEventHandled;
 }
 
-CMouseEventResult CPSKickButton::onMouseEntered(CPoint&, const long&) {
-    hover = true;
-    invalid();
-    return kMouseEventHandled;
-}
+CMouseEventResult CPSKickButton::onMouseEntered(CPoint&, const long&) { return setHover(this, hover, true); }
 
-CMouseEventResult CPSKickButton::onMouseExited(CPoint&, const long&) {
-    hover = false;
-    invalid();
-    return kMouseEventHandled;
-}
+CMouseEventResult CPSKickButton::onMouseExited(CPoint&, const long&) { return setHover(this, hover, false); }
 
 CSaveLoadButton::CSaveLoadButton(const CRect& size, CControlListener* listener, int32_t tag, int heightOfOneImage,
                                  CBitmap* background, const CPoint& offset)
@@ -70,17 +68,9 @@ CMouseEventResult CSaveLoadButton::onMouseDown(CPoint&, const long& buttons) {
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
-CMouseEventResult CSaveLoadButton::onMouseEntered(CPoint&, const long&) {
-    hover = true;
-    invalid();
-    return kMouseEventHandled;
-}
+CMouseEventResult CSaveLoadButton::onMouseEntered(CPoint&, const long&) { return setHover(this, hover, true); }
 
-CMouseEventResult CSaveLoadButton::onMouseExited(CPoint&, const long&) {
-    hover = false;
-    invalid();
-    return kMouseEventHandled;
-}
+CMouseEventResult CSaveLoadButton::onMouseExited(CPoint&, const long&) { return setHover(this, hover, false); }
 
 // Return must never start a load or save.
 int32_t CSaveLoadButton::onKeyDown(VstKeyCode&) { return -1; }
@@ -155,14 +145,6 @@ CMouseEventResult CPSOnOffButton::onMouseDown(CPoint&, const long& buttons) {
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
-CMouseEventResult CPSOnOffButton::onMouseEntered(CPoint&, const long&) {
-    hover = true;
-    invalid();
-    return kMouseEventHandled;
-}
+CMouseEventResult CPSOnOffButton::onMouseEntered(CPoint&, const long&) { return setHover(this, hover, true); }
 
-CMouseEventResult CPSOnOffButton::onMouseExited(CPoint&, const long&) {
-    hover = false;
-    invalid();
-    return kMouseEventHandled;
-}
+CMouseEventResult CPSOnOffButton::onMouseExited(CPoint&, const long&) { return setHover(this, hover, false); }

@@ -5,9 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -17,6 +15,8 @@
 #include "platform/gui/CTextEdit.h"
 #include "presets/PresetStripControls.h"
 #include "resources/WindowLayout.h"
+#include "tests/os/OsTestSupport.h"
+#include "tests/os/StandInPrograms.h"
 
 namespace editor_test {
 namespace {
@@ -235,66 +235,32 @@ TEST_F(StripTest, ChoosingAMenuEntrySelectsItsPreset) {
     }
 }
 
-// HOME and PATH of the test, put back afterwards.
-class EnvironmentScope {
-public:
-    EnvironmentScope(const char* name, const std::string& value) : name(name) {
-        const char* old = std::getenv(name);
-        had = old != nullptr;
-        if (old) previous = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvironmentScope() {
-        if (had) setenv(name, previous.c_str(), 1);
-        else unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::string previous;
-    bool had = false;
-};
-
-std::string readAll(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 TEST_F(StripTest, ManualButtonOpensTheManualOrSaysItCannot) {
-    const std::string dir = ::testing::TempDir() + "zyl-strip-manual-" + std::to_string(getpid());
-    const std::string home = dir + "/home", bin = dir + "/bin", argsFile = dir + "/args";
-    for (const std::string& d : {dir, home, home + "/Documents", home + "/Documents/Zyl Dunlace", bin})
-        mkdir(d.c_str(), 0755);
-    // A stand-in xdg-open: its arguments one a line, and the exit status it is told.
-    const std::string script = bin + "/xdg-open";
-    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << argsFile
-                          << "'\nexit \"${XDG_OPEN_STATUS:-0}\"\n";
-    chmod(script.c_str(), 0755);
-    const char* path = std::getenv("PATH");
-    EnvironmentScope homeScope("HOME", home);
-    EnvironmentScope pathScope("PATH", bin + ":" + (path ? path : "/usr/bin:/bin"));
-    const std::string manual = home + "/" + CPresetSystemEditor::manualPath();
+    os_testing::TempFolder home;
+    mkdir((home / "Documents").c_str(), 0755);
+    mkdir((home / "Documents/Zyl Dunlace").c_str(), 0755);
+    os_testing::ScopedEnv homeScope("HOME", home.path());
+    StandInPrograms programs;
+    const std::string manual = home / CPresetSystemEditor::manualPath();
     const std::string alert = std::string("Could not open manual file:\n~/") + CPresetSystemEditor::manualPath();
     EXPECT_EQ(std::string(CPresetSystemEditor::manualPath()), "Documents/Zyl Dunlace/Zyl Dunlace Manual.pdf");
 
     struct Case {
         const char* what;
         bool manualThere;
-        const char* status;
+        int viewerStatus;
         bool alertShown;
     };
     const Case cases[] = {
-        {"no manual", false, "0", true},
-        {"the viewer opens it", true, "0", false},
-        {"the viewer fails", true, "4", true},
+        {"no manual", false, 0, true},
+        {"the viewer opens it", true, 0, false},
+        {"the viewer fails", true, 4, true},
     };
     for (const Case& c : cases) {
         std::remove(manual.c_str());
-        std::remove(argsFile.c_str());
-        if (c.manualThere) std::ofstream(manual) << "%PDF-1.4\n";
-        EnvironmentScope status("XDG_OPEN_STATUS", c.status);
+        std::remove(programs.argumentsOf("xdg-open").c_str());
+        if (c.manualThere) StandInPrograms::writeFile(manual, "%PDF-1.4\n");
+        programs.add("xdg-open", "", c.viewerStatus);
         alerts().clear();
         clock += 1000;
         screen()->press(centre(kManualTag), 1, 0, clock);
@@ -305,7 +271,9 @@ TEST_F(StripTest, ManualButtonOpensTheManualOrSaysItCannot) {
         ASSERT_EQ(alerts().size(), c.alertShown ? 1u : 0u) << c.what;
         if (c.alertShown) EXPECT_EQ(alerts()[0], alert);
         // The path reaches the viewer as one argument, spaces and all.
-        EXPECT_EQ(readAll(argsFile), c.manualThere ? manual + "\n" : "") << c.what;
+        EXPECT_EQ(programs.arguments("xdg-open"),
+                  c.manualThere ? std::vector<std::string>{manual} : std::vector<std::string>{})
+            << c.what;
     }
 }
 
