@@ -334,6 +334,33 @@ TEST_F(X11KeyboardTest, ADeadKeyComposesWithTheNextKeyInTheUsersLocale) {
     EXPECT_STREQ(field->getText(), "\xc3\xbc\xc3\x84");  // ü Ä
 }
 
+TEST_F(X11KeyboardTest, KeysTheFieldDoesNotUseGoOnToTheHostsWindow) {
+    XSelectInput(display, parent, KeyPressMask | KeyReleaseMask);
+    openFrame();
+    auto* field = new CTextEdit(CRect(10, 10, 190, 30), nullptr, 35, "");
+    frame->addView(field);
+    idle();
+    const Window w = child();
+    click(w, 180, 20);
+    idle();
+    const unsigned int s = code(XStringToKeysym("s"));
+    tap(w, s);                   // typed
+    tap(w, s, ControlMask);      // the host's shortcut
+    tap(w, code(XStringToKeysym("F5")));
+    idle();
+    EXPECT_STREQ(field->getText(), "s");
+    std::vector<std::pair<int, unsigned int>> seen;
+    XSync(display, False);
+    while (XPending(display)) {
+        XEvent e;
+        XNextEvent(display, &e);
+        if ((e.type == KeyPress || e.type == KeyRelease) && e.xkey.window == parent)
+            seen.emplace_back(e.type, e.xkey.state & ControlMask);
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int, unsigned int>>{
+                        {KeyPress, ControlMask}, {KeyRelease, ControlMask}, {KeyPress, 0}, {KeyRelease, 0}}));
+}
+
 TEST_F(X11KeyboardTest, EscapeRestoresAndAnotherWindowTakingTheKeyboardCommits) {
     openFrame();
     RecordingListener listener;
