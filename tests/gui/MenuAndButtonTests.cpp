@@ -184,6 +184,7 @@ TEST_F(MenuTest, TheListNeverOutlivesTheMenuOrTheFrame) {
     frame->addView(menu);
     open();
     ASSERT_TRUE(menu->isListOpen());
+    menu->remember();
     frame->close();  // the frame releases the menu, and the menu its list
     frame = nullptr;
     EXPECT_FALSE(menu->isListOpen());

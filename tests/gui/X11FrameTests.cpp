@@ -86,34 +86,27 @@ protected:
         if (children) XFree(children);
         return w;
     }
-    void sendButton(Window w, int type, unsigned int button, int x, int y) {
-        XEvent e{};
-        e.xbutton.type = type;
-        e.xbutton.display = display;
-        e.xbutton.window = w;
-        e.xbutton.root = DefaultRootWindow(display);
-        e.xbutton.button = button;
-        e.xbutton.x = x;
-        e.xbutton.y = y;
-        e.xbutton.same_screen = True;
-        e.xbutton.time = CurrentTime;
-        XSendEvent(display, w, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
-        XSync(display, False);
-    }
-
-    // A key event as a window system sends it, to the window that has the keyboard.
-    void sendKey(Window w, int type, unsigned int keycode, unsigned int state = 0) {
+    // A button or key event as a window system sends it (XButtonEvent and XKeyEvent share
+    // their layout, the button or keycode in one place).
+    void sendInput(Window w, int type, unsigned int detail, int x, int y, unsigned int state) {
         XEvent e{};
         e.xkey.type = type;
         e.xkey.display = display;
         e.xkey.window = w;
         e.xkey.root = DefaultRootWindow(display);
-        e.xkey.keycode = keycode;
+        e.xkey.keycode = detail;
+        e.xkey.x = x;
+        e.xkey.y = y;
         e.xkey.state = state;
         e.xkey.same_screen = True;
         e.xkey.time = CurrentTime;
-        XSendEvent(display, w, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+        const long masks[] = {KeyPressMask, KeyReleaseMask, ButtonPressMask, ButtonReleaseMask};
+        XSendEvent(display, w, False, masks[type - KeyPress], &e);
         XSync(display, False);
+    }
+    void sendButton(Window w, int type, unsigned int button, int x, int y) { sendInput(w, type, button, x, y, 0); }
+    void sendKey(Window w, int type, unsigned int keycode, unsigned int state = 0) {
+        sendInput(w, type, keycode, 0, 0, state);
     }
     void tap(Window w, unsigned int keycode, unsigned int state = 0) {
         sendKey(w, KeyPress, keycode, state);
@@ -274,23 +267,27 @@ protected:
         X11FrameTest::TearDown();
     }
     unsigned int code(KeySym sym) { return XKeysymToKeycode(display, sym); }
+    // A frame with one field, clicked so that it edits; `w` is the frame's window.
+    CTextEdit* editField(const char* text, CControlListener* listener = nullptr) {
+        openFrame();
+        auto* field = new CTextEdit(CRect(10, 10, 190, 30), listener, 35, text);
+        frame->addView(field);
+        idle();
+        w = child();
+        click(w, 180, 20);
+        idle();
+        return field;
+    }
 
     std::vector<unsigned int> spare;
+    Window w = 0;
 };
 
 TEST_F(X11KeyboardTest, TypingGoesThroughTheLayoutAndTheFieldHasTheInputFocusMeanwhile) {
-    openFrame();
-    RecordingListener listener;
-    auto* field = new CTextEdit(CRect(10, 10, 190, 30), &listener, 35, "N");
-    frame->addView(field);
-    idle();
-    const Window w = child();
-    ASSERT_NE(w, 0u);
     XSetInputFocus(display, parent, RevertToParent, CurrentTime);
     XSync(display, False);
-
-    click(w, 180, 20);
-    idle();
+    RecordingListener listener;
+    CTextEdit* field = editField("N", &listener);
     ASSERT_TRUE(field->isTextEditing());
     EXPECT_EQ(inputFocus(), w);
     tap(w, spare[0]);
@@ -302,7 +299,7 @@ TEST_F(X11KeyboardTest, TypingGoesThroughTheLayoutAndTheFieldHasTheInputFocusMea
     tap(w, code(XStringToKeysym("space")));
     tap(w, code(XStringToKeysym("BackSpace")));
     tap(w, code(XStringToKeysym("Left")));
-    tap(w, code(XStringToKeysym("Delete")));  // nothing after the caret's character? the last one: A
+    tap(w, code(XStringToKeysym("Delete")));  // removes the A
     idle();
     EXPECT_STREQ(field->getText(), "N\xd0\xb6\xd0\x96\xc3\xb6\xc3\x96\xe2\x98\xba");
     EXPECT_TRUE(listener.log.empty());
@@ -318,13 +315,7 @@ TEST_F(X11KeyboardTest, ADeadKeyComposesWithTheNextKeyInTheUsersLocale) {
     const char* saved = std::getenv("LC_ALL");
     const std::string previous = saved ? saved : "";
     setenv("LC_ALL", "en_US.UTF-8", 1);
-    openFrame();
-    auto* field = new CTextEdit(CRect(10, 10, 190, 30), nullptr, 35, "");
-    frame->addView(field);
-    idle();
-    const Window w = child();
-    click(w, 180, 20);
-    idle();
+    CTextEdit* field = editField("");
     tap(w, spare[3]);
     tap(w, code(XStringToKeysym("u")));
     tap(w, spare[3]);
@@ -336,13 +327,7 @@ TEST_F(X11KeyboardTest, ADeadKeyComposesWithTheNextKeyInTheUsersLocale) {
 
 TEST_F(X11KeyboardTest, KeysTheFieldDoesNotUseGoOnToTheHostsWindow) {
     XSelectInput(display, parent, KeyPressMask | KeyReleaseMask);
-    openFrame();
-    auto* field = new CTextEdit(CRect(10, 10, 190, 30), nullptr, 35, "");
-    frame->addView(field);
-    idle();
-    const Window w = child();
-    click(w, 180, 20);
-    idle();
+    CTextEdit* field = editField("");
     const unsigned int s = code(XStringToKeysym("s"));
     tap(w, s);                   // typed
     tap(w, s, ControlMask);      // the host's shortcut
@@ -362,14 +347,8 @@ TEST_F(X11KeyboardTest, KeysTheFieldDoesNotUseGoOnToTheHostsWindow) {
 }
 
 TEST_F(X11KeyboardTest, EscapeRestoresAndAnotherWindowTakingTheKeyboardCommits) {
-    openFrame();
     RecordingListener listener;
-    auto* field = new CTextEdit(CRect(10, 10, 190, 30), &listener, 35, "old");
-    frame->addView(field);
-    idle();
-    const Window w = child();
-    click(w, 180, 20);
-    idle();
+    CTextEdit* field = editField("old", &listener);
     tap(w, spare[1]);
     tap(w, code(XStringToKeysym("Escape")));
     idle();
