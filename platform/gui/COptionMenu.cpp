@@ -106,14 +106,13 @@ public:
     }
 
     CMouseEventResult platformOnMouseDown(CPoint& where, const long& buttons) override {
-        pressedInside = true;
         fromOpeningPress = false;
+        (void)buttons;
         const int32_t index = entryAt(where);
         if (index < 0) {
             finish(-1);  // a press outside the list closes it
             return kMouseEventHandled;
         }
-        (void)buttons;
         highlight(index);
         return kMouseEventHandled;
     }
@@ -242,10 +241,7 @@ private:
             return;
         }
         const int32_t target = from + delta;
-        if (target < 0 || target >= menu->getNbEntries()) {
-            if (std::abs(delta) > 1) return;
-            return;
-        }
+        if (target < 0 || target >= menu->getNbEntries()) return;
         if (selectable(target)) {
             highlight(target);
             return;
@@ -280,7 +276,6 @@ private:
     int32_t rows = 1;
     std::chrono::steady_clock::time_point openedAt;
     bool fromOpeningPress = true;
-    bool pressedInside = false;
     bool dragged = false;
     int32_t lastMoveEntry = -1;
 };

@@ -108,7 +108,10 @@ void CTextEdit::draw(CDrawContext* context) {
         return;
     }
     setDirty(false);
-    drawBack(context);
+    // While editing the field shows its back colour, whatever its background: the text
+    // being typed stands out from the panel.
+    context->setFillColor(backColor);
+    context->drawRect(size, kDrawFilled);
     cairo_t* cr = context->getCairo();
     const CRect r = textRect();
     const double left = textLeft();

@@ -1,5 +1,6 @@
 #pragma once
-// A one-line text field. A left click gives it the keyboard (the frame's focus, and the
+// A one-line text field, drawn as its label while idle and on its back colour, framed in
+// its frame colour, with a caret while editing. A left click gives it the keyboard (the frame's focus, and the
 // window takes the window system's input focus until editing ends); typed text goes in at
 // the caret; Return or a click elsewhere commits, telling the listener (a whole gesture:
 // beginEdit, valueChanged, endEdit), Escape restores the text it had. The text is UTF-8,
