@@ -12,6 +12,7 @@
 #include "platform/gui/COnOffButton.h"
 #include "platform/gui/COptionMenu.h"
 #include "platform/gui/CTextEdit.h"
+#include "platform/gui/PlatformWindow.h"
 #include "platform/gui/x11/X11Frame.h"
 
 // Xlib last: its macros would break the test framework's headers.
@@ -445,6 +446,94 @@ TEST_F(X11FrameTest, TheMenuListIsAWindowOfItsOwnOnTheCurrentEntry) {
     frame = nullptr;
     XSync(display, False);
     EXPECT_TRUE(popups().empty());
+}
+
+// A dialog window of the kit's own: a decorated top-level window over the host's window,
+// painted with the frame, closed by the window manager's close request.
+struct DialogOwner : IPlatformWindowOwner {
+    int closedUnasked = 0;
+    int presses = 0;
+    void platformDrawRect(CDrawContext* context, const CRect& rect) override {
+        context->setFillColor(MakeCColor(0x30, 0x60, 0x90));
+        context->drawRect(rect, kDrawFilled);
+    }
+    CMouseEventResult platformOnMouseDown(CPoint&, const long&) override {
+        ++presses;
+        return kMouseEventHandled;
+    }
+    CMouseEventResult platformOnMouseUp(CPoint&, const long&) override { return kMouseEventHandled; }
+    CMouseEventResult platformOnMouseMoved(CPoint&, const long&) override { return kMouseEventHandled; }
+    CMouseEventResult platformOnMouseExited(CPoint&, const long&) override { return kMouseEventHandled; }
+    bool platformOnMouseWheel(const CPoint&, const CMouseWheelAxis&, const float&, const long&) override { return true; }
+    int32_t platformOnKeyDown(VstKeyCode&) override { return 1; }
+    int32_t platformOnKeyUp(VstKeyCode&) override { return 1; }
+    void onPlatformWindowClosed() override { ++closedUnasked; }
+};
+
+TEST_F(X11FrameTest, ADialogIsATransientTopLevelWindowThatTheWindowManagerMayClose) {
+    openFrame();
+    idle();
+    DialogOwner owner;
+    IPlatformWindow* dialog = frame->getPlatformFrame()->createWindow(&owner, CRect(20, 10, 180, 90), PlatformWindowType::kDialog);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setTitle("Load preset");
+    idle();
+    // Find it among the root's children by its title.
+    Window found = 0;
+    Window root, up, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &up, &children, &count);
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (std::string(name) == "Load preset") found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    ASSERT_NE(found, 0u);
+    XWindowAttributes a;
+    XGetWindowAttributes(display, found, &a);
+    EXPECT_FALSE(a.override_redirect);
+    EXPECT_EQ(a.width, 160);
+    Window transientFor = 0;
+    EXPECT_TRUE(XGetTransientForHint(display, found, &transientFor));
+    EXPECT_EQ(transientFor, parent);
+    EXPECT_EQ(rectIn(found, child()), dialog->getRect());
+    // It paints, and hears the pointer; the frame goes on hearing its own.
+    bool painted = false;
+    for (int i = 0; i < 50 && !painted; ++i) {
+        idle(1);
+        XImage* image = XGetImage(display, found, 5, 5, 1, 1, AllPlanes, ZPixmap);
+        painted = image && (XGetPixel(image, 0, 0) & 0xffffff) == 0x306090;
+        if (image) XDestroyImage(image);
+    }
+    EXPECT_TRUE(painted);
+    click(found, 10, 10);
+    idle();
+    EXPECT_EQ(owner.presses, 1);
+
+    // The window manager's close request: the window goes and the owner hears of it.
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = found;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, found, False, 0, &e);
+    idle();
+    EXPECT_EQ(owner.closedUnasked, 1);
+
+    // One the owner closes goes without a word; the frame closing closes the rest.
+    DialogOwner second;
+    frame->getPlatformFrame()->createWindow(&second, CRect(0, 0, 50, 50), PlatformWindowType::kDialog)->close();
+    DialogOwner third;
+    frame->getPlatformFrame()->createWindow(&third, CRect(0, 0, 50, 50), PlatformWindowType::kDialog);
+    idle();
+    frame->close();
+    frame = nullptr;
+    EXPECT_EQ(second.closedUnasked, 0);
+    EXPECT_EQ(third.closedUnasked, 1);
 }
 
 }  // namespace
