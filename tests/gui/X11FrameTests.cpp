@@ -357,7 +357,7 @@ TEST_F(X11KeyboardTest, EscapeRestoresAndAnotherWindowTakingTheKeyboardCommits) 
     EXPECT_FALSE(field->isTextEditing());
     EXPECT_TRUE(listener.log.empty());
 
-    click(w, 180, 20);
+    click(w, 170, 20);  // not on the last click's place: no double click
     idle();
     tap(w, spare[1]);
     idle();
