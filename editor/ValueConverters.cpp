@@ -165,35 +165,30 @@ void float2string(float value, char* text) {
     float2string2(value, -1, text);
 }
 
-void releaseStringConvert(float value, char* text) {
+namespace {
+
+// Attack and release times, value 0..1: "fast", "slow", then t = scale a^4 + offset
+// seconds with a = 1.2 (value - 0.16666), in milliseconds cut to `digits` characters.
+// Below `floor` seconds the number rendered is floorMs.
+void timeText(float value, double scale, double offset, double floor, float floorMs, std::size_t digits, char* text) {
     if (value < 0.0416666) {
         put(text, "fast");
     } else if (value >= 0.15) {
         const float a = static_cast<float>((value - 0.16666) * 1.2);
-        const double p = std::pow(static_cast<double>(a), 4.0);
-        const double t = 9.99 * p + 0.01;
-        float2string(static_cast<float>(1000.0 * t), text);
-        cutNumber(text, 5);
+        const double t = scale * std::pow(static_cast<double>(a), 4.0) + offset;
+        float2string(t < floor ? floorMs : static_cast<float>(1000.0 * t), text);
+        cutNumber(text, digits);
         append(text, "ms");
     } else {
         put(text, "slow");  // up to 0.15, NaN too
     }
 }
 
-void attackStringConvert(float value, char* text) {
-    if (value < 0.0416666) {
-        put(text, "fast");
-    } else if (value >= 0.15) {
-        const float a = static_cast<float>((value - 0.16666) * 1.2);
-        const double p = std::pow(static_cast<double>(a), 4.0);
-        const double t = 0.9999 * p + 0.0001;
-        float2string(t < 0.00011 ? 0.11f : static_cast<float>(1000.0 * t), text);
-        cutNumber(text, 4);
-        append(text, "ms");
-    } else {
-        put(text, "slow");
-    }
-}
+}  // namespace
+
+void releaseStringConvert(float value, char* text) { timeText(value, 9.99, 0.01, 0.0, 0.0f, 5, text); }
+
+void attackStringConvert(float value, char* text) { timeText(value, 0.9999, 0.0001, 0.00011, 0.11f, 4, text); }
 
 void makeupStringConvert(float value, char* text) {
     const double g = 20.0 * std::log10(std::pow(1024.0, static_cast<double>(value)) * 0.25);
