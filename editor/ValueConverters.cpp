@@ -11,6 +11,10 @@
 const float noteValueMul[10] = {6, 4, 3, 2, 1.5f, 1, 0.75f, 0.5f, 0.375f, 0.25f};
 const char noteValueName[11][4] = {"16T", "16", "8T", "8", "4T", "4", "2T", "2", "1T", "1", "---"};
 
+// Precision: products with whole-number constants (100 x value, 98 x value - 48, ...)
+// are formed in single precision, every term with a decimal constant (value + 0.5,
+// 0.001 x value, the comparisons) in double.
+
 namespace {
 
 constexpr char kHuge[] = "Huge!";
@@ -60,7 +64,7 @@ void stepStringConvert(float value, char* text) { strictStringConvert(value, tex
 
 void percentStringConvert(float value, char* text) { percent(value, text); }
 
-void HzStringConvert(float value, char* text) { put(text, "%dHz", truncToInt(value + 0.5f)); }
+void HzStringConvert(float value, char* text) { put(text, "%dHz", truncToInt(value + 0.5)); }
 
 void dampStringConvert(float value, char* text) {
     if (value <= 0.0001) put(text, "closed");

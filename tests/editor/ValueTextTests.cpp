@@ -111,6 +111,7 @@ TEST(ValueText, BoundariesOfEachConverter) {
         {strictStringConvert, 3.9f, "3"},          {strictStringConvert, -3.9f, "-3"},
         {stepStringConvert, 12.0f, "12"},          {percentStringConvert, 1.0f, "100%"},
         {percentStringConvert, -0.255f, "-25%"},   {HzStringConvert, 439.4f, "439Hz"},
+        {HzStringConvert, 0.49999997f, "0Hz"},     {percentStringConvert, 0.29f, "29%"},
         {dampStringConvert, 0.0001f, "closed"},    {dampStringConvert, 0.999f, "99%"},
         // Compared with doubles: the floats nearest 0.01 and 0.7 lie below them.
         {functionStringConvert, 0.0f, "sin"},      {functionStringConvert, 0.01f, "sin"},
