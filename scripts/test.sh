@@ -36,15 +36,29 @@ run_ctest() { # folder, then ctest arguments
   return "$rc"
 }
 
-# A private X server for the window tests, unless the caller has a display.
-if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+# A private X server for the window tests, unless the caller has a display. The server
+# is ready once its socket exists; a number another server holds (its lock file) is
+# skipped, and one that exits at once is given up for the next.
+start_xvfb() {
+  local n
   for n in $(seq 90 99); do
-    [ -e "/tmp/.X11-unix/X$n" ] && continue
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb_pid=$!
-    sleep 1
-    if kill -0 "$xvfb_pid" 2>/dev/null; then export DISPLAY=":$n"; break; fi
+    for _ in $(seq 100); do
+      [ -S "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
   done
+  return 1
+}
+if [ -z "${DISPLAY:-}" ]; then
+  command -v Xvfb >/dev/null && start_xvfb || echo "no X server could be started: the window tests will fail"
 fi
+# The window tests fail, rather than skip, when they cannot reach that display.
+export ZYL_REQUIRE_DISPLAY=${ZYL_REQUIRE_DISPLAY:-1}
 
 echo "== main build"
 configure "$root/build"
