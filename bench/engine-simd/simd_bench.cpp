@@ -29,7 +29,7 @@ void BM_Dispersion(benchmark::State& st, Isa isa, int taps, int nv, int nk, int 
     for (int g = 0; g < nk; ++g) {
         job.kernel[g] = kern.data() + g * 448;
         float* r = reversed.data() + g * (448 + 2 * kReversedPad);
-        for (int j = 0; j < taps; ++j) r[kReversedPad + taps - 1 - j] = job.kernel[g][j];
+        kernel_reference::writeReversed(job.kernel[g], taps, r);
         job.reversed[g] = byPosition ? r : nullptr;
         for (int s = 0; s < ns; ++s) {
             // Windows of different springs apart in the cache, as in an engine.

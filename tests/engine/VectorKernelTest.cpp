@@ -50,7 +50,7 @@ void checkDispersion(Isa isa, KernelData& d, bool byPosition) {
         if (byPosition) {
             for (int g = 0; g < nk; ++g) {
                 float* r = reversed.data() + g * (448 + 2 * kReversedPad);
-                for (int j = 0; j < taps; ++j) r[kReversedPad + taps - 1 - j] = job.kernel[g][j];
+                kernel_reference::writeReversed(job.kernel[g], taps, r);
                 job.reversed[g] = r;
             }
         }

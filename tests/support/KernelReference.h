@@ -42,6 +42,12 @@ inline float plainSum(const float* x, const float* k, int n) {
     return s;
 }
 
+// A kernel backwards between kReversedPad zeros, as the per-position dispersion reads it:
+// `padded` holds taps + 2 * kReversedPad floats, zeros already in place.
+inline void writeReversed(const float* kernel, int taps, float* padded) {
+    for (int j = 0; j < taps; ++j) padded[zyl::simd::kReversedPad + taps - 1 - j] = kernel[j];
+}
+
 // Lane `frame` (8v + l) of channel c of a polyphase job.
 inline float polyphaseSum(const zyl::simd::PolyphaseJob& job, int c, int frame) {
     float s = 0.f;
