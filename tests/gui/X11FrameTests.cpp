@@ -39,6 +39,7 @@ protected:
         if (!std::getenv("DISPLAY")) ZYL_NO_DISPLAY("no X display");
         display = XOpenDisplay(nullptr);
         if (!display) ZYL_NO_DISPLAY("cannot open the X display " << std::getenv("DISPLAY"));
+        previousFactory = setPlatformFrameFactory(&createX11PlatformFrame);
         hostErrors = 0;
         previousHandler = XSetErrorHandler(hostHandler);
         parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0, 0x000000);
@@ -54,6 +55,7 @@ protected:
         EXPECT_EQ(XSetErrorHandler(previousHandler), &hostHandler);
         EXPECT_EQ(hostErrors, 0);
         XCloseDisplay(display);
+        setPlatformFrameFactory(previousFactory);
     }
     void openFrame() {
         frame = new CFrame(CRect(0, 0, 200, 100), reinterpret_cast<void*>(static_cast<uintptr_t>(parent)), nullptr);
@@ -97,6 +99,7 @@ protected:
 
     Display* display = nullptr;
     XErrorHandler previousHandler = nullptr;
+    PlatformFrameFactory previousFactory = nullptr;
     Window parent = 0;
     bool parentAlive = true;
     CFrame* frame = nullptr;
