@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds everything and runs every test:
 #   1. the main build (g++) and all its ctest suites, GUI tests under a private Xvfb;
-#   2. the concurrency suites again under ThreadSanitizer;
+#   2. every suite but the engine's numeric ones again under ThreadSanitizer, with the
+#      thread-contract assertions on (sanitizer builds keep them);
 #   3. the real-time check of the audio callback under RealtimeSanitizer (clang 22);
 #   4. the chunk and image fuzzers under ASan+UBSan, bounded by FUZZ_SECONDS (default 60);
 #   5. a short run of the benchmark, to show that it works (no timing is judged).
@@ -68,7 +69,8 @@ run_ctest "$root/build" || status=1
 echo "== ThreadSanitizer"
 configure "$root/build-tsan" -DZYL_SANITIZE=thread -DZYL_BUILD_BENCH=OFF
 cmake --build "$root/build-tsan" -j "$jobs"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest "$root/build-tsan" -L concurrency || status=1
+# The engine's numeric suites (label engine) run one thread and check no thread contract.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest "$root/build-tsan" -LE engine || status=1
 
 echo "== RealtimeSanitizer"
 CC=clang-22 CXX=clang++-22 configure "$root/build-rtsan" -DZYL_BUILD_RTSAN=ON -DZYL_BUILD_BENCH=OFF

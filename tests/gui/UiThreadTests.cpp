@@ -10,7 +10,7 @@ namespace {
 class UiThreadCheck : public OffscreenFrameTest {
 protected:
     void SetUp() override {
-        GTEST_FLAG(death_test_style) = "threadsafe";
+        ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
         openFrame();
     }
     // Runs f on a thread of its own and waits for it.
