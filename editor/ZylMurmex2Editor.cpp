@@ -125,7 +125,7 @@ bool ZylMurmex2Editor::open(void* parent) {
     ERect* r = nullptr;
     getRect(&r);
     const CRect size(r->left, r->top, r->left + background->getWidth(), r->top + background->getHeight());
-    setDefaultPlatformFrameFactory(&createX11PlatformFrame);  // the window is an X11 child of the host's
+    setDefaultPlatformFrameFactory(&createX11PlatformFrame);  // a child of the host's X11 window
     auto* myFrame = new MyFrame(size, parent, this);
     if (!myFrame->isOpen()) {
         // No window could be made in that parent.

@@ -20,9 +20,9 @@ class CFrame : public CViewContainer, public IPlatformFrameCallback {
 public:
     // `size` places the frame in `parent`, the host's window (on Linux an X11 window id);
     // the frame's own coordinates start at (0, 0). Without a parent or a backend, or when
-    // the backend cannot make a window, the frame is not open and shows nothing. The thread that makes
-    // the frame is its user-interface thread: idle, close and the backend's events assert
-    // that they come on it.  [ui thread]
+    // the backend cannot make a window, the frame is not open and shows nothing. The
+    // thread that makes the frame is its user-interface thread: idle, close and the
+    // backend's events assert that they come on it.  [ui thread]
     CFrame(const CRect& size, void* parent, VSTGUIEditorInterface* editor);
     ~CFrame() override;
 
