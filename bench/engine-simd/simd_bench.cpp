@@ -20,26 +20,15 @@ namespace {
 void BM_Dispersion(benchmark::State& st, Isa isa, int taps, int nv, int nk, int ns, bool byPosition) {
     const Kernels& kr = kernelsFor(isa);
     KernelData d(1);
-    std::vector<float> kern(3 * 448), rings(6 * (2048 + 176) + 64), out(6 * 2 * 2 * 8);
-    std::vector<float> reversed(3 * (448 + 2 * kReversedPad), 0.0f);
-    d.fill(kern, false);
-    d.fill(rings, false);
-    DispersionJob job{};
-    job.nk = nk; job.ns = ns; job.nv = nv; job.taps = taps;
-    for (int g = 0; g < nk; ++g) {
-        job.kernel[g] = kern.data() + g * 448;
-        float* r = reversed.data() + g * (448 + 2 * kReversedPad);
-        kernel_reference::writeReversed(job.kernel[g], taps, r);
-        job.reversed[g] = byPosition ? r : nullptr;
-        for (int s = 0; s < ns; ++s) {
-            // Windows of different springs apart in the cache, as in an engine.
-            job.win[g][s] = rings.data() + 32 + (g * 2 + s) * (2048 + 176) + 101;
-            job.out[g][s] = out.data() + (g * ns + s) * 2 * nv * 8;
-        }
-    }
+    kernel_reference::DispersionCase c(d, false, nk, ns, nv, taps, 6 * (2048 + 176) + 64);
+    DispersionJob& job = c.job;
+    // Windows of different springs apart in the cache, as in an engine.
+    for (int g = 0; g < nk; ++g)
+        for (int s = 0; s < ns; ++s) job.win[g][s] = c.rings.data() + 32 + (g * 2 + s) * (2048 + 176) + 101;
+    if (byPosition) c.byPosition();
     for (auto _ : st) {
         kr.dispersion(job);
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(c.out.data());
         benchmark::ClobberMemory();
     }
     const double macs = double(nk) * ns * 2 * nv * 8 * taps;

@@ -34,26 +34,12 @@ void checkDispersion(Isa isa, KernelData& d, bool byPosition) {
         const bool special = trial % 3 == 0;
         const int nk = 1 + int(d.rng() % 3), ns = 1 + int(d.rng() % 2), nv = 1 + int(d.rng() % 2);
         const int taps = (trial & 1) ? 448 : 256;
-        std::vector<float> kern(3 * 448), rings(6 * 2048 + 64), out(3 * 2 * 2 * 2 * 8, 99.f);
-        d.fill(kern, special);
-        d.fill(rings, special);
-        DispersionJob job{};
-        job.nk = nk; job.ns = ns; job.nv = nv; job.taps = taps;
-        for (int g = 0; g < nk; ++g) {
-            job.kernel[g] = kern.data() + g * 448;
-            for (int s = 0; s < ns; ++s) {
-                job.win[g][s] = rings.data() + 16 + (g * 2 + s) * 2048 + int(d.rng() % 500);  // 16 floats of room below
-                job.out[g][s] = out.data() + (g * ns + s) * 2 * nv * 8;
-            }
-        }
-        std::vector<float> reversed(3 * (448 + 2 * kReversedPad), 0.0f);
-        if (byPosition) {
-            for (int g = 0; g < nk; ++g) {
-                float* r = reversed.data() + g * (448 + 2 * kReversedPad);
-                kernel_reference::writeReversed(job.kernel[g], taps, r);
-                job.reversed[g] = r;
-            }
-        }
+        kernel_reference::DispersionCase c(d, special, nk, ns, nv, taps, 6 * 2048 + 64);
+        DispersionJob& job = c.job;
+        for (int g = 0; g < nk; ++g)
+            for (int s = 0; s < ns; ++s)
+                job.win[g][s] = c.rings.data() + 16 + (g * 2 + s) * 2048 + int(d.rng() % 500);  // 16 floats of room below
+        if (byPosition) c.byPosition();
         kr.dispersion(job);
         bool ok = true;
         for (int g = 0; g < nk; ++g)
@@ -63,7 +49,7 @@ void checkDispersion(Isa isa, KernelData& d, bool byPosition) {
                         for (int l = 0; l < 8; ++l) {
                             const float* x = job.win[g][s] + h * kRingBOffset - 8 * v + l;
                             const float want = kernel_reference::plainSum(x, job.kernel[g], taps);
-                            ok &= sameBits(want, out[(((g * ns + s) * 2 + h) * nv + v) * 8 + l]);
+                            ok &= sameBits(want, c.output(g, s, h, v, l));
                         }
         report(byPosition ? "dispersion by position" : "dispersion", isa, ok);
     }

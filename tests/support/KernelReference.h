@@ -42,11 +42,42 @@ inline float plainSum(const float* x, const float* k, int n) {
     return s;
 }
 
-// A kernel backwards between kReversedPad zeros, as the per-position dispersion reads it:
-// `padded` holds taps + 2 * kReversedPad floats, zeros already in place.
-inline void writeReversed(const float* kernel, int taps, float* padded) {
-    for (int j = 0; j < taps; ++j) padded[zyl::simd::kReversedPad + taps - 1 - j] = kernel[j];
-}
+// One dispersion call's buffers and job: nk kernels of up to 448 taps with ns springs
+// each and nv frame vectors, kernels and rings filled from `d`. The caller places the
+// windows (job.win) in the rings.
+struct DispersionCase {
+    DispersionCase(KernelData& d, bool special, int nk, int ns, int nv, int taps, std::size_t ringFloats)
+        : kern(3 * 448), rings(ringFloats), out(3 * 2 * 2 * 2 * 8, 99.f),
+          reversed(3 * (448 + 2 * zyl::simd::kReversedPad), 0.f) {
+        d.fill(kern, special);
+        d.fill(rings, special);
+        job.nk = nk; job.ns = ns; job.nv = nv; job.taps = taps;
+        for (int g = 0; g < nk; ++g) {
+            job.kernel[g] = kern.data() + g * 448;
+            for (int s = 0; s < ns; ++s) job.out[g][s] = out.data() + (g * ns + s) * 2 * nv * 8;
+        }
+    }
+    DispersionCase(const DispersionCase&) = delete;
+    DispersionCase& operator=(const DispersionCase&) = delete;
+
+    // The per-position form (finite rings only): each kernel backwards between
+    // kReversedPad zeros.
+    void byPosition() {
+        constexpr int pad = zyl::simd::kReversedPad;
+        for (int g = 0; g < job.nk; ++g) {
+            float* r = reversed.data() + g * (448 + 2 * pad);
+            for (int j = 0; j < job.taps; ++j) r[pad + job.taps - 1 - j] = job.kernel[g][j];
+            job.reversed[g] = r;
+        }
+    }
+    // Output lane l of frame vector v, half h, spring s of kernel g.
+    float output(int g, int s, int h, int v, int l) const {
+        return out[(((g * job.ns + s) * 2 + h) * job.nv + v) * 8 + l];
+    }
+
+    std::vector<float> kern, rings, out, reversed;
+    zyl::simd::DispersionJob job{};
+};
 
 // Lane `frame` (8v + l) of channel c of a polyphase job.
 inline float polyphaseSum(const zyl::simd::PolyphaseJob& job, int c, int frame) {
