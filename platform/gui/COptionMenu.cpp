@@ -385,6 +385,7 @@ bool COptionMenu::openList() {
     }
     lastResult = -1;
     invalid();
+    frame->setFocusView(this);
     return true;
 }
 
@@ -396,10 +397,22 @@ void COptionMenu::closeList() {
     delete open;
     lastResult = -1;
     setDirty();
+    if (frame && frame->getFocusView() == this) frame->setFocusView(nullptr);
 }
+
+int32_t COptionMenu::onKeyDown(VstKeyCode& key) {
+    if (!list) return -1;
+    CBaseObjectGuard guard(this);
+    return list->platformOnKeyDown(key);
+}
+
+int32_t COptionMenu::onKeyUp(VstKeyCode& key) { return list ? list->platformOnKeyUp(key) : -1; }
+
+void COptionMenu::looseFocus() { closeList(); }
 
 void COptionMenu::listClosed(int32_t chosen) {
     CBaseObjectGuard guard(this);
+    if (frame && frame->getFocusView() == this) frame->setFocusView(nullptr);
     lastResult = chosen;
     invalid();
     if (chosen < 0 || chosen >= getNbEntries()) return;

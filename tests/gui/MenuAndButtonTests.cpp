@@ -174,6 +174,20 @@ TEST_F(MenuTest, EscapeOrAClickOutsideClosesWithNothingChosen) {
     EXPECT_EQ(menu->getValue(), 8);
 }
 
+TEST_F(MenuTest, KeysTheHostForwardsReachTheOpenList) {
+    menu->setCurrent(1, false);
+    open();
+    EXPECT_EQ(frame->getFocusView(), menu);
+    VstKeyCode down = virtualKey(VKEY_DOWN);
+    VstKeyCode enter = virtualKey(VKEY_RETURN);
+    EXPECT_EQ(frame->platformOnKeyDown(down), 1);
+    EXPECT_EQ(frame->platformOnKeyDown(enter), 1);
+    EXPECT_FALSE(menu->isListOpen());
+    EXPECT_EQ(menu->getValue(), 2);
+    EXPECT_EQ(frame->getFocusView(), nullptr);
+    EXPECT_EQ(frame->platformOnKeyDown(down), -1);  // closed: the keys are the host's again
+}
+
 TEST_F(MenuTest, TheListNeverOutlivesTheMenuOrTheFrame) {
     open();
     ASSERT_TRUE(menu->isListOpen());
