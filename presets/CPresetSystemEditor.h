@@ -55,9 +55,10 @@ public:
     virtual void BufferToMidi(const char* body, newpresetheader* header, bool swap);
     virtual int MidiToBuffer(char** out);
 
-    // Files, through the file selector of an open window. A save replaces the file whole
-    // or not at all; a file that cannot be saved or loaded is named in an alert with the
-    // reason, and a refused load changes nothing.
+    // Files through the file selector of an open window; defaults, memos and paths in the
+    // preferences. A file save replaces the file whole or not at all; a file that cannot
+    // be saved or loaded is named in an alert with the reason. A refused load, of a file
+    // or of a stored image, changes nothing.
     virtual void loadBank(bool endianReversed);   // [ui thread]
     virtual void saveBank();                      // [ui thread]
     virtual void saveDefaultBank();               // [ui thread]

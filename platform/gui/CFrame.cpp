@@ -15,7 +15,8 @@ bool isWithin(const CView* view, const CView* ancestor) {
 CFrame::CFrame(const CRect& rect, void* parent, VSTGUIEditorInterface* editor)
     : CViewContainer(CRect(0, 0, rect.getWidth(), rect.getHeight())), editor(editor) {
     frame = this;
-    if (parent && !rect.isEmpty()) platformFrame = getPlatformFrameFactory()(this, rect, parent);
+    const PlatformFrameFactory factory = getPlatformFrameFactory();
+    if (factory && parent && !rect.isEmpty()) platformFrame = factory(this, rect, parent);
 }
 
 CFrame::~CFrame() {
@@ -29,6 +30,7 @@ CFrame::~CFrame() {
 }
 
 void CFrame::close() {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     closing = true;
     modalView = nullptr;
     setFocusView(nullptr);
@@ -60,6 +62,7 @@ bool CFrame::setModalView(CView* view) {
 void CFrame::idle() { invalidateDirtyViews(); }
 
 void CFrame::handleIdle() {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     if (!platformFrame) return;
     CBaseObjectGuard guard(this);
     pumping = true;
@@ -197,42 +200,50 @@ int32_t CFrame::onKeyUp(VstKeyCode& key) {
 }
 
 void CFrame::platformDrawRect(CDrawContext* context, const CRect& rect) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     drawRect(context, rect);
 }
 
 CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const long& buttons) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     return onMouseDown(where, buttons);
 }
 
 CMouseEventResult CFrame::platformOnMouseUp(CPoint& where, const long& buttons) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     return onMouseUp(where, buttons);
 }
 
 CMouseEventResult CFrame::platformOnMouseMoved(CPoint& where, const long& buttons) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     return onMouseMoved(where, buttons);
 }
 
 CMouseEventResult CFrame::platformOnMouseExited(CPoint& where, const long& buttons) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     return onMouseExited(where, buttons);
 }
 
 bool CFrame::platformOnMouseWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                                   const long& buttons) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     return onWheel(where, axis, distance, buttons);
 }
 
 int32_t CFrame::platformOnKeyDown(VstKeyCode& key) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     return onKeyDown(key);
 }
 
 int32_t CFrame::platformOnKeyUp(VstKeyCode& key) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     return onKeyUp(key);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What a window system does for a frame (paint, deliver events) and what the frame offers
-// it in return. Backends: x11/ (a child window of the host's window) and offscreen/ (an
-// image, for tests).
+// it in return. Backends, each in a folder of its own: x11/ (a child window of the host's
+// window) and offscreen/ (an image, for tests). The kit names none of them: the editor
+// hands in the one the plug-in is built with, tests choose theirs.
 #include <cairo.h>
 
 #include "platform/gui/CEvents.h"
@@ -63,9 +64,14 @@ public:
 // be made.
 using PlatformFrameFactory = IPlatformFrame* (*)(IPlatformFrameCallback* frame, const CRect& rect,
                                                  void* parent);
-// The backend for frames made from now on (the X11 one unless changed); answers the one
-// it replaces. Tests switch to the offscreen backend with it.  [ui thread]
+// The backend frames get unless another is chosen; until one is handed in, frames get no
+// window. The editor hands in its own before it makes its frame.  [any thread]
+void setDefaultPlatformFrameFactory(PlatformFrameFactory factory);
+// The backend for frames made from now on in place of the default (null: the default
+// again); answers the choice it replaces. Tests switch to the offscreen backend with it.
+// [ui thread]
 PlatformFrameFactory setPlatformFrameFactory(PlatformFrameFactory factory);
+// What a frame made now gets: the choice, else the default, else null.  [ui thread]
 PlatformFrameFactory getPlatformFrameFactory();
 
 // The back buffer both backends paint into: the marked area is drawn into an image and

@@ -142,7 +142,13 @@ bool FilePreferenceStore::read(const char* key, char kind, std::string& value) c
 
 void FilePreferenceStore::write(const char* key, char kind, const void* data, size_t size) {
     const std::string path = pathOf(key);
-    if (path.empty() || size > maxValueSize || (size > 0 && !data) || !makeFolders(folder)) return;
+    if (path.empty() || size > maxValueSize || (size > 0 && !data)) return;
+    // Hosts make and destroy instances by the dozen while they scan, each storing the same
+    // paths again: a value already there is not written (nor flushed) once more.
+    std::string current;
+    if (read(key, kind, current) && current.size() == size && (size == 0 || std::memcmp(current.data(), data, size) == 0))
+        return;
+    if (!makeFolders(folder)) return;
     std::string temporary = folder + "/." + keyFileName(key) + ".XXXXXX";
     const int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
     if (fd < 0) return;

@@ -9,19 +9,13 @@
 #include "EditorTestSupport.h"
 #include "platform/gui/COptionMenu.h"
 #include "platform/gui/CTextEdit.h"
+#include "tests/support/Seed.h"
 
 namespace editor_test {
 namespace {
 
-uint32_t seedFromEnvironment() {
-    const char* s = std::getenv("ZYL_TEST_SEED");
-    const uint32_t seed = s ? static_cast<uint32_t>(std::strtoul(s, nullptr, 10)) : std::random_device{}();
-    std::printf("ZYL_TEST_SEED=%u\n", seed);
-    return seed;
-}
-
 TEST_F(EditorTest, AutomationDuringOpenAndCloseCycles) {
-    const uint32_t seed = seedFromEnvironment();
+    const uint32_t seed = testSeed();
     std::atomic<bool> stop{false};
     std::thread automation([&] {
         std::mt19937 random(seed);
@@ -47,7 +41,7 @@ TEST_F(EditorTest, AutomationDuringOpenAndCloseCycles) {
 }
 
 TEST_F(EditorTest, RenamesAndChunkRestoresDuringOpenAndCloseCycles) {
-    const uint32_t seed = seedFromEnvironment();
+    const uint32_t seed = testSeed();
     // Two chunks to restore: the factory bank on preset 4, and the same renamed on 11.
     auto chunkOf = [&] {
         void* data = nullptr;

@@ -71,11 +71,3 @@ CPoint EditorTest::centreOf(int tag) const {
 float EditorTest::shown(int tag) const { return static_cast<const CControl*>(editor->getControl(tag))->getValue(); }
 
 }  // namespace editor_test
-
-#if defined(__SANITIZE_THREAD__)
-// Pango loads its fonts on a thread of its own through fontconfig, whose locking is in
-// code the sanitizer does not see: the reports from inside it are not ours.
-extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
-    return "race:libfontconfig.so\n";
-}
-#endif

@@ -1,6 +1,7 @@
 // The X11 backend inside a pretend host's window: it paints, it takes pointer events, and
 // nothing it does reaches the host's X error handler, also when the host destroys its
-// window before the editor closes. Skipped without a display.
+// window before the editor closes. Skipped without a display (failed where the run asks
+// for one: tests/support/Display.h).
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,7 +13,9 @@
 #include "platform/gui/COnOffButton.h"
 #include "platform/gui/COptionMenu.h"
 #include "platform/gui/CTextEdit.h"
+#include "platform/gui/PlatformWindow.h"
 #include "platform/gui/x11/X11Frame.h"
+#include "tests/support/Display.h"
 
 // Xlib last: its macros would break the test framework's headers.
 #include <X11/Xlib.h>
@@ -38,13 +41,14 @@ struct Swatch : CView {
 class X11FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        if (!std::getenv("DISPLAY")) ZYL_NO_DISPLAY("no X display");
         // A server still busy with the last test's connections may refuse one for a moment.
         for (int attempt = 0; attempt < 20 && !display; ++attempt) {
             display = XOpenDisplay(nullptr);
             if (!display) usleep(50000);
         }
-        if (!display) GTEST_SKIP() << "cannot open the X display";
+        if (!display) ZYL_NO_DISPLAY("cannot open the X display " << std::getenv("DISPLAY"));
+        previousFactory = setPlatformFrameFactory(&createX11PlatformFrame);
         hostErrors = 0;
         previousHandler = XSetErrorHandler(hostHandler);
         parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0, 0x000000);
@@ -60,6 +64,7 @@ protected:
         EXPECT_EQ(XSetErrorHandler(previousHandler), &hostHandler);
         EXPECT_EQ(hostErrors, 0);
         XCloseDisplay(display);
+        setPlatformFrameFactory(previousFactory);
     }
     void openFrame() {
         frame = new CFrame(CRect(0, 0, 200, 100), reinterpret_cast<void*>(static_cast<uintptr_t>(parent)), nullptr);
@@ -86,34 +91,27 @@ protected:
         if (children) XFree(children);
         return w;
     }
-    void sendButton(Window w, int type, unsigned int button, int x, int y) {
-        XEvent e{};
-        e.xbutton.type = type;
-        e.xbutton.display = display;
-        e.xbutton.window = w;
-        e.xbutton.root = DefaultRootWindow(display);
-        e.xbutton.button = button;
-        e.xbutton.x = x;
-        e.xbutton.y = y;
-        e.xbutton.same_screen = True;
-        e.xbutton.time = CurrentTime;
-        XSendEvent(display, w, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
-        XSync(display, False);
-    }
-
-    // A key event as a window system sends it, to the window that has the keyboard.
-    void sendKey(Window w, int type, unsigned int keycode, unsigned int state = 0) {
+    // A button or key event as a window system sends it (XButtonEvent and XKeyEvent share
+    // their layout, the button or keycode in one place).
+    void sendInput(Window w, int type, unsigned int detail, int x, int y, unsigned int state) {
         XEvent e{};
         e.xkey.type = type;
         e.xkey.display = display;
         e.xkey.window = w;
         e.xkey.root = DefaultRootWindow(display);
-        e.xkey.keycode = keycode;
+        e.xkey.keycode = detail;
+        e.xkey.x = x;
+        e.xkey.y = y;
         e.xkey.state = state;
         e.xkey.same_screen = True;
         e.xkey.time = CurrentTime;
-        XSendEvent(display, w, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+        const long masks[] = {KeyPressMask, KeyReleaseMask, ButtonPressMask, ButtonReleaseMask};
+        XSendEvent(display, w, False, masks[type - KeyPress], &e);
         XSync(display, False);
+    }
+    void sendButton(Window w, int type, unsigned int button, int x, int y) { sendInput(w, type, button, x, y, 0); }
+    void sendKey(Window w, int type, unsigned int keycode, unsigned int state = 0) {
+        sendInput(w, type, keycode, 0, 0, state);
     }
     void tap(Window w, unsigned int keycode, unsigned int state = 0) {
         sendKey(w, KeyPress, keycode, state);
@@ -162,6 +160,7 @@ protected:
 
     Display* display = nullptr;
     XErrorHandler previousHandler = nullptr;
+    PlatformFrameFactory previousFactory = nullptr;
     Window parent = 0;
     bool parentAlive = true;
     CFrame* frame = nullptr;
@@ -274,23 +273,27 @@ protected:
         X11FrameTest::TearDown();
     }
     unsigned int code(KeySym sym) { return XKeysymToKeycode(display, sym); }
+    // A frame with one field, clicked so that it edits; `w` is the frame's window.
+    CTextEdit* editField(const char* text, CControlListener* listener = nullptr) {
+        openFrame();
+        auto* field = new CTextEdit(CRect(10, 10, 190, 30), listener, 35, text);
+        frame->addView(field);
+        idle();
+        w = child();
+        click(w, 180, 20);
+        idle();
+        return field;
+    }
 
     std::vector<unsigned int> spare;
+    Window w = 0;
 };
 
 TEST_F(X11KeyboardTest, TypingGoesThroughTheLayoutAndTheFieldHasTheInputFocusMeanwhile) {
-    openFrame();
-    RecordingListener listener;
-    auto* field = new CTextEdit(CRect(10, 10, 190, 30), &listener, 35, "N");
-    frame->addView(field);
-    idle();
-    const Window w = child();
-    ASSERT_NE(w, 0u);
     XSetInputFocus(display, parent, RevertToParent, CurrentTime);
     XSync(display, False);
-
-    click(w, 180, 20);
-    idle();
+    RecordingListener listener;
+    CTextEdit* field = editField("N", &listener);
     ASSERT_TRUE(field->isTextEditing());
     EXPECT_EQ(inputFocus(), w);
     tap(w, spare[0]);
@@ -302,7 +305,7 @@ TEST_F(X11KeyboardTest, TypingGoesThroughTheLayoutAndTheFieldHasTheInputFocusMea
     tap(w, code(XStringToKeysym("space")));
     tap(w, code(XStringToKeysym("BackSpace")));
     tap(w, code(XStringToKeysym("Left")));
-    tap(w, code(XStringToKeysym("Delete")));  // nothing after the caret's character? the last one: A
+    tap(w, code(XStringToKeysym("Delete")));  // removes the A
     idle();
     EXPECT_STREQ(field->getText(), "N\xd0\xb6\xd0\x96\xc3\xb6\xc3\x96\xe2\x98\xba");
     EXPECT_TRUE(listener.log.empty());
@@ -318,13 +321,7 @@ TEST_F(X11KeyboardTest, ADeadKeyComposesWithTheNextKeyInTheUsersLocale) {
     const char* saved = std::getenv("LC_ALL");
     const std::string previous = saved ? saved : "";
     setenv("LC_ALL", "en_US.UTF-8", 1);
-    openFrame();
-    auto* field = new CTextEdit(CRect(10, 10, 190, 30), nullptr, 35, "");
-    frame->addView(field);
-    idle();
-    const Window w = child();
-    click(w, 180, 20);
-    idle();
+    CTextEdit* field = editField("");
     tap(w, spare[3]);
     tap(w, code(XStringToKeysym("u")));
     tap(w, spare[3]);
@@ -334,15 +331,30 @@ TEST_F(X11KeyboardTest, ADeadKeyComposesWithTheNextKeyInTheUsersLocale) {
     EXPECT_STREQ(field->getText(), "\xc3\xbc\xc3\x84");  // ü Ä
 }
 
+TEST_F(X11KeyboardTest, KeysTheFieldDoesNotUseGoOnToTheHostsWindow) {
+    XSelectInput(display, parent, KeyPressMask | KeyReleaseMask);
+    CTextEdit* field = editField("");
+    const unsigned int s = code(XStringToKeysym("s"));
+    tap(w, s);                   // typed
+    tap(w, s, ControlMask);      // the host's shortcut
+    tap(w, code(XStringToKeysym("F5")));
+    idle();
+    EXPECT_STREQ(field->getText(), "s");
+    std::vector<std::pair<int, unsigned int>> seen;
+    XSync(display, False);
+    while (XPending(display)) {
+        XEvent e;
+        XNextEvent(display, &e);
+        if ((e.type == KeyPress || e.type == KeyRelease) && e.xkey.window == parent)
+            seen.emplace_back(e.type, e.xkey.state & ControlMask);
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int, unsigned int>>{
+                        {KeyPress, ControlMask}, {KeyRelease, ControlMask}, {KeyPress, 0}, {KeyRelease, 0}}));
+}
+
 TEST_F(X11KeyboardTest, EscapeRestoresAndAnotherWindowTakingTheKeyboardCommits) {
-    openFrame();
     RecordingListener listener;
-    auto* field = new CTextEdit(CRect(10, 10, 190, 30), &listener, 35, "old");
-    frame->addView(field);
-    idle();
-    const Window w = child();
-    click(w, 180, 20);
-    idle();
+    CTextEdit* field = editField("old", &listener);
     tap(w, spare[1]);
     tap(w, code(XStringToKeysym("Escape")));
     idle();
@@ -350,7 +362,7 @@ TEST_F(X11KeyboardTest, EscapeRestoresAndAnotherWindowTakingTheKeyboardCommits) 
     EXPECT_FALSE(field->isTextEditing());
     EXPECT_TRUE(listener.log.empty());
 
-    click(w, 180, 20);
+    click(w, 170, 20);  // not on the last click's place: no double click
     idle();
     tap(w, spare[1]);
     idle();
@@ -439,6 +451,94 @@ TEST_F(X11FrameTest, TheMenuListIsAWindowOfItsOwnOnTheCurrentEntry) {
     frame = nullptr;
     XSync(display, False);
     EXPECT_TRUE(popups().empty());
+}
+
+// A dialog window of the kit's own: a decorated top-level window over the host's window,
+// painted with the frame, closed by the window manager's close request.
+struct DialogOwner : IPlatformWindowOwner {
+    int closedUnasked = 0;
+    int presses = 0;
+    void platformDrawRect(CDrawContext* context, const CRect& rect) override {
+        context->setFillColor(MakeCColor(0x30, 0x60, 0x90));
+        context->drawRect(rect, kDrawFilled);
+    }
+    CMouseEventResult platformOnMouseDown(CPoint&, const long&) override {
+        ++presses;
+        return kMouseEventHandled;
+    }
+    CMouseEventResult platformOnMouseUp(CPoint&, const long&) override { return kMouseEventHandled; }
+    CMouseEventResult platformOnMouseMoved(CPoint&, const long&) override { return kMouseEventHandled; }
+    CMouseEventResult platformOnMouseExited(CPoint&, const long&) override { return kMouseEventHandled; }
+    bool platformOnMouseWheel(const CPoint&, const CMouseWheelAxis&, const float&, const long&) override { return true; }
+    int32_t platformOnKeyDown(VstKeyCode&) override { return 1; }
+    int32_t platformOnKeyUp(VstKeyCode&) override { return 1; }
+    void onPlatformWindowClosed() override { ++closedUnasked; }
+};
+
+TEST_F(X11FrameTest, ADialogIsATransientTopLevelWindowThatTheWindowManagerMayClose) {
+    openFrame();
+    idle();
+    DialogOwner owner;
+    IPlatformWindow* dialog = frame->getPlatformFrame()->createWindow(&owner, CRect(20, 10, 180, 90), PlatformWindowType::kDialog);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setTitle("Load preset");
+    idle();
+    // Find it among the root's children by its title.
+    Window found = 0;
+    Window root, up, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &up, &children, &count);
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (std::string(name) == "Load preset") found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    ASSERT_NE(found, 0u);
+    XWindowAttributes a;
+    XGetWindowAttributes(display, found, &a);
+    EXPECT_FALSE(a.override_redirect);
+    EXPECT_EQ(a.width, 160);
+    Window transientFor = 0;
+    EXPECT_TRUE(XGetTransientForHint(display, found, &transientFor));
+    EXPECT_EQ(transientFor, parent);
+    EXPECT_EQ(rectIn(found, child()), dialog->getRect());
+    // It paints, and hears the pointer; the frame goes on hearing its own.
+    bool painted = false;
+    for (int i = 0; i < 50 && !painted; ++i) {
+        idle(1);
+        XImage* image = XGetImage(display, found, 5, 5, 1, 1, AllPlanes, ZPixmap);
+        painted = image && (XGetPixel(image, 0, 0) & 0xffffff) == 0x306090;
+        if (image) XDestroyImage(image);
+    }
+    EXPECT_TRUE(painted);
+    click(found, 10, 10);
+    idle();
+    EXPECT_EQ(owner.presses, 1);
+
+    // The window manager's close request: the window goes and the owner hears of it.
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = found;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, found, False, 0, &e);
+    idle();
+    EXPECT_EQ(owner.closedUnasked, 1);
+
+    // One the owner closes goes without a word; the frame closing closes the rest.
+    DialogOwner second;
+    frame->getPlatformFrame()->createWindow(&second, CRect(0, 0, 50, 50), PlatformWindowType::kDialog)->close();
+    DialogOwner third;
+    frame->getPlatformFrame()->createWindow(&third, CRect(0, 0, 50, 50), PlatformWindowType::kDialog);
+    idle();
+    frame->close();
+    frame = nullptr;
+    EXPECT_EQ(second.closedUnasked, 0);
+    EXPECT_EQ(third.closedUnasked, 1);
 }
 
 }  // namespace

@@ -69,6 +69,23 @@ TEST_F(Preferences, AStringIsNoBlobAndTheLatestSetWins) {
     store->remove("K");  // a second remove does nothing
 }
 
+TEST_F(Preferences, TheSameValueAgainIsNotRewritten) {
+    auto store = open();
+    auto inode = [&] {
+        struct stat st {};
+        ::stat(store->pathOf("CurrDir").c_str(), &st);
+        return st.st_ino;
+    };
+    store->setString("CurrDir", "/x/");
+    const auto first = inode();
+    store->setString("CurrDir", "/x/");
+    EXPECT_EQ(inode(), first);
+    store->setBytes("CurrDir", "/x/", 3);
+    EXPECT_NE(inode(), first) << "the same bytes of another kind are another value";
+    std::vector<unsigned char> back;
+    EXPECT_TRUE(store->copyBytes("CurrDir", back));
+}
+
 TEST_F(Preferences, WhatCannotBeAValueReadsAsMissing) {
     auto store = open();
     store->setString("Seed", "x");  // makes the folder
