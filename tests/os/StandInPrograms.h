@@ -24,7 +24,7 @@ public:
     }
     ~StandInPrograms() {
         setenv("PATH", oldPath.c_str(), 1);
-        std::system(("rm -rf '" + folder + "'").c_str());
+        std::system(("/bin/rm -rf '" + folder + "'").c_str());
     }
     StandInPrograms(const StandInPrograms&) = delete;
     StandInPrograms& operator=(const StandInPrograms&) = delete;
