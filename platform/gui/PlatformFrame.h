@@ -8,6 +8,9 @@
 #include "platform/gui/CGeometry.h"
 
 class CDrawContext;
+class IPlatformWindow;
+class IPlatformWindowOwner;
+enum class PlatformWindowType;
 
 // The frame's side, called by the backend on the user-interface thread. Points are in
 // frame coordinates.
@@ -37,6 +40,19 @@ public:
     virtual void pumpEvents() = 0;
     // Draws the marked area now and shows it.
     virtual void paint() = 0;
+
+    // A window of the kit's own (PlatformWindow.h) at `rect` in frame coordinates, moved to
+    // stay on the screen, shown at once; null when the backend makes none.
+    virtual IPlatformWindow* createWindow(IPlatformWindowOwner* owner, const CRect& rect, PlatformWindowType type) {
+        (void)owner;
+        (void)rect;
+        (void)type;
+        return nullptr;
+    }
+    // Takes the keyboard for the frame's window (true) or hands it back to the window that
+    // had it before (false), for typing into a field.
+    virtual void setKeyboardFocus(bool take) { (void)take; }
+    virtual bool hasKeyboardFocus() const { return false; }
 };
 
 // Makes the backend of a new frame: `rect` is the frame's place in the parent window,
