@@ -32,8 +32,7 @@ protected:
     void draw(cairo_t* cr) override {
         cairo_set_source_rgb(cr, 0.96, 0.96, 0.95);
         cairo_paint(cr);
-        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-        drawParagraph(cr, text, kMargin, kMargin, getWidth() - 2 * kMargin);
+        drawParagraph(cr, text, MakeCColor(26, 26, 26), kMargin, kMargin, getWidth() - 2 * kMargin);
         double x, y;
         buttonAt(x, y);
         drawButton(cr, x, y, kButtonWidth, kButtonHeight, "OK", pressed && over, true);

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "platform/gui/ModalOwner.h"
+#include "platform/gui/TextLayout.h"
 
 namespace {
 
 constexpr int kServiceMilliseconds = 20;
 constexpr uint32_t kDoubleClickMilliseconds = 400;
-const char* const kFont = "Sans 10";
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* r =
@@ -37,27 +37,20 @@ xcb_visualtype_t* findVisual(xcb_screen_t* screen, xcb_visualid_t id) {
     return nullptr;
 }
 
-PangoLayout* makeLayout(cairo_t* cr, const std::string& text, bool bold) {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_from_string(kFont);
-    if (bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
-    const std::string shown = displayText(text);
-    pango_layout_set_text(layout, shown.data(), static_cast<int>(shown.size()));
-    return layout;
-}
+// The kit's system font, a size up: dialogs are read at a distance the plug-in's
+// strip is not.
+const CFontDesc dialogFont{"DejaVu Sans", 13, kNormalFace};
+const CFontRef kDialogFont = &dialogFont;
 
-}  // namespace
-
-std::string displayText(const std::string& bytes) {
+// A window title the window manager can show: valid UTF-8, bad bytes as U+FFFD.
+std::string windowTitle(const std::string& bytes) {
     gchar* valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
     std::string shown = valid ? valid : "";
     g_free(valid);
-    // A NUL inside a name would end the text early; none survives into the layout.
-    shown.erase(std::remove(shown.begin(), shown.end(), '\0'), shown.end());
     return shown;
 }
+
+}  // namespace
 
 struct X11DialogWindow::Impl {
     xcb_connection_t* connection = nullptr;
@@ -191,7 +184,7 @@ bool X11DialogWindow::create(int w, int h, const std::string& title) {
                       screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK, values);
     impl->window = window;
 
-    const std::string shown = displayText(title);
+    const std::string shown = windowTitle(title);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         static_cast<uint32_t>(shown.size()), shown.data());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8,
@@ -328,52 +321,58 @@ void X11DialogWindow::runModal(CFrame* owner) {
     impl->mapped = false;
 }
 
-void X11DialogWindow::drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
-                               int align, int ellipsize, bool bold) {
-    PangoLayout* layout = makeLayout(cr, text, bold);
-    pango_layout_set_width(layout, static_cast<int>(w * PANGO_SCALE));
-    pango_layout_set_ellipsize(layout, ellipsize < 0 ? PANGO_ELLIPSIZE_START : PANGO_ELLIPSIZE_END);
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
-    pango_layout_set_alignment(layout, align < 0 ? PANGO_ALIGN_LEFT : align > 0 ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_CENTER);
-    int tw = 0, th = 0;
-    pango_layout_get_pixel_size(layout, &tw, &th);
-    cairo_move_to(cr, x, y + (h - th) / 2);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
+void X11DialogWindow::drawText(cairo_t* cr, const std::string& text, const CColor& color, double x, double y,
+                               double w, double h, int align, int ellipsize, bool bold) {
+    TextLayout layout(kDialogFont, 0, bold ? kBoldFace : kNormalFace);
+    layout.setText(text.data(), text.size());
+    if (ellipsize != 0) {
+        pango_layout_set_width(layout.getPangoLayout(), static_cast<int>(w * PANGO_SCALE));
+        pango_layout_set_ellipsize(layout.getPangoLayout(), ellipsize < 0 ? PANGO_ELLIPSIZE_START : PANGO_ELLIPSIZE_END);
+    }
+    layout.drawInRect(cr, CRect(x, y, x + w, y + h), align < 0 ? kLeftText : align > 0 ? kRightText : kCenterText,
+                      color);
 }
 
-double X11DialogWindow::textWidth(cairo_t* cr, const std::string& text, int bytes) {
-    const std::string part = bytes < 0 ? text : text.substr(0, static_cast<size_t>(bytes));
-    PangoLayout* layout = makeLayout(cr, part, false);
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
-    int tw = 0, th = 0;
-    pango_layout_get_pixel_size(layout, &tw, &th);
-    g_object_unref(layout);
-    return tw;
+double X11DialogWindow::caretX(const std::string& text, size_t index) {
+    TextLayout layout(kDialogFont);
+    layout.setText(text.data(), text.size());
+    return layout.getCaretX(index);
 }
+
+namespace {
+// The lines of a text, split at its newlines.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return lines;
+        start = end + 1;
+    }
+}
+}  // namespace
 
 void X11DialogWindow::measureParagraph(const std::string& text, double maxWidth, double& w, double& h) {
-    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cairo_t* cr = cairo_create(scratch);
-    PangoLayout* layout = makeLayout(cr, text, false);
-    pango_layout_set_width(layout, static_cast<int>(maxWidth * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    int tw = 0, th = 0;
-    pango_layout_get_pixel_size(layout, &tw, &th);
-    w = tw;
-    h = th;
-    g_object_unref(layout);
-    cairo_destroy(cr);
-    cairo_surface_destroy(scratch);
+    w = h = 0;
+    for (const std::string& line : linesOf(text)) {
+        TextLayout layout(kDialogFont);
+        layout.setWrapWidth(maxWidth);
+        layout.setText(line.data(), line.size());
+        w = std::max(w, layout.getWidth());
+        h += std::max(layout.getHeight(), layout.getLineHeight());
+    }
 }
 
-void X11DialogWindow::drawParagraph(cairo_t* cr, const std::string& text, double x, double y, double maxWidth) {
-    PangoLayout* layout = makeLayout(cr, text, false);
-    pango_layout_set_width(layout, static_cast<int>(maxWidth * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
+void X11DialogWindow::drawParagraph(cairo_t* cr, const std::string& text, const CColor& color, double x, double y,
+                                    double maxWidth) {
+    for (const std::string& line : linesOf(text)) {
+        TextLayout layout(kDialogFont);
+        layout.setWrapWidth(maxWidth);
+        layout.setText(line.data(), line.size());
+        layout.draw(cr, x, y, color);
+        y += std::max(layout.getHeight(), layout.getLineHeight());
+    }
 }
 
 void X11DialogWindow::drawButton(cairo_t* cr, double x, double y, double w, double h, const std::string& label,
@@ -388,6 +387,5 @@ void X11DialogWindow::drawButton(cairo_t* cr, double x, double y, double w, doub
     cairo_set_line_width(cr, focused ? 2.0 : 1.0);
     cairo_set_source_rgb(cr, focused ? 0.20 : 0.45, focused ? 0.40 : 0.47, focused ? 0.75 : 0.50);
     cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    drawText(cr, label, x + 4, y, w - 8, h, 0);
+    drawText(cr, label, MakeCColor(26, 26, 26), x + 4, y, w - 8, h, 0, 0);
 }

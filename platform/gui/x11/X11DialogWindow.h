@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gui/CColor.h"
+
 class CFrame;
 
 struct DialogKey {
@@ -49,17 +51,18 @@ protected:
     // The window manager's close box.
     virtual void onCloseRequest() { finish(); }
 
-    // Text drawn with Pango in the dialogs' font: `text` (any bytes; what is not UTF-8
-    // shows as replacement marks) in the box x, y, w, h, vertically centred; `align` -1
-    // left, 0 centred, 1 right; too long a line is cut with an ellipsis at `ellipsize`
-    // (-1 its start, 1 its end).
-    static void drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
-                         int align = -1, int ellipsize = 1, bool bold = false);
-    // The pixel width of `text` in the dialogs' font (the first `bytes` of it, -1: all).
-    static double textWidth(cairo_t* cr, const std::string& text, int bytes = -1);
-    // The size a wrapped text of at most `maxWidth` takes.
+    // One line of text in the dialogs' font: `text` (any bytes; what is not UTF-8 shows as
+    // "?") in the box x, y, w, h, vertically centred; `align` -1 left, 0 centred, 1 right;
+    // too long a line is cut with an ellipsis at `ellipsize` (-1 its start, 1 its end, 0
+    // not cut).
+    static void drawText(cairo_t* cr, const std::string& text, const CColor& color, double x, double y, double w,
+                         double h, int align = -1, int ellipsize = 1, bool bold = false);
+    // The x of the caret before byte `index` of `text`, in the dialogs' font.
+    static double caretX(const std::string& text, size_t index);
+    // Lines split at '\n', each wrapped at `maxWidth`: their size, and their drawing.
     static void measureParagraph(const std::string& text, double maxWidth, double& w, double& h);
-    static void drawParagraph(cairo_t* cr, const std::string& text, double x, double y, double maxWidth);
+    static void drawParagraph(cairo_t* cr, const std::string& text, const CColor& color, double x, double y,
+                              double maxWidth);
     // A push button: face, frame and centred label; `focused` marks the default one.
     static void drawButton(cairo_t* cr, double x, double y, double w, double h, const std::string& label,
                            bool pressed, bool focused);
@@ -72,6 +75,3 @@ private:
     bool finished = false;
     bool dirty = true;
 };
-
-// Valid UTF-8 for display: bytes that are not are replaced by U+FFFD.
-std::string displayText(const std::string& bytes);

@@ -25,6 +25,7 @@ constexpr double kButtonWidth = 90;
 constexpr double kButtonHeight = 28;
 constexpr size_t kMaxName = 255;
 constexpr double kTypeAheadSeconds = 1.0;
+const CColor kInk = MakeCColor(26, 26, 26);
 
 // X key symbols.
 enum : uint32_t {
@@ -98,8 +99,7 @@ protected:
         cairo_paint(cr);
 
         // The folder and the way up.
-        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-        drawText(cr, folder, kMargin, kMargin, upX() - 2 * kMargin, 24, -1, -1, true);
+        drawText(cr, folder, kInk, kMargin, kMargin, upX() - 2 * kMargin, 24, -1, -1, true);
         drawButton(cr, upX(), kMargin, 70, 24, "Up", pressed == kPressUp, false);
 
         // The list.
@@ -127,20 +127,15 @@ protected:
                 cairo_fill(cr);
             }
             const bool light = index == selected && !nameFocus;
-            if (e.folder) {
-                cairo_set_source_rgb(cr, light ? 1 : 0.55, light ? 1 : 0.42, light ? 1 : 0.10);
-            } else {
-                cairo_set_source_rgb(cr, light ? 1 : 0.1, light ? 1 : 0.1, light ? 1 : 0.1);
-            }
-            drawText(cr, e.folder ? e.name + "/" : e.name, kMargin + 8, y, kWidth - 2 * kMargin - 16, kRow);
+            const CColor ink = light ? MakeCColor(255, 255, 255) : e.folder ? MakeCColor(140, 107, 26) : kInk;
+            drawText(cr, e.folder ? e.name + "/" : e.name, ink, kMargin + 8, y, kWidth - 2 * kMargin - 16, kRow);
         }
         cairo_restore(cr);
 
         // The name field.
         if (save) {
             const double y = nameTop();
-            cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-            drawText(cr, "Name:", kMargin, y, 60, 26);
+            drawText(cr, "Name:", kInk, kMargin, y, 60, 26);
             const double x = nameX(), w = kWidth - kMargin - x;
             cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, 25);
             cairo_set_source_rgb(cr, 1, 1, 1);
@@ -153,15 +148,15 @@ protected:
             }
             cairo_stroke(cr);
             // Scrolled so that the caret is always in view.
-            const double caretAt = textWidth(cr, name, static_cast<int>(caret));
+            const double caretAt = caretX(name, caret);
             const double room = w - 12;
             const double shift = caretAt > room ? caretAt - room : 0;
             cairo_save(cr);
             cairo_rectangle(cr, x + 2, y + 2, w - 4, 22);
             cairo_clip(cr);
-            cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-            drawText(cr, name, x + 6 - shift, y, 4096, 26, -1, 1);
+            drawText(cr, name, kInk, x + 6 - shift, y, 4096, 26, -1, 0);
             if (nameFocus) {
+                cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
                 cairo_rectangle(cr, x + 6 - shift + caretAt, y + 5, 1, 16);
                 cairo_fill(cr);
             }
@@ -169,7 +164,6 @@ protected:
         }
 
         // The types shown, or what the last action has to say.
-        cairo_set_source_rgb(cr, message.empty() ? 0.35 : 0.65, message.empty() ? 0.35 : 0.10, message.empty() ? 0.35 : 0.05);
         std::string line = message;
         if (line.empty()) {
             for (const CFileExtension& t : types) {
@@ -177,7 +171,8 @@ protected:
                 line += (t.getDescription().empty() ? t.getExtension() : t.getDescription()) + " (*." + t.getExtension() + ")";
             }
         }
-        drawText(cr, line, kMargin, kHeight - kMargin - kButtonHeight - 26, kWidth - 2 * kMargin, 20);
+        drawText(cr, line, message.empty() ? MakeCColor(90, 90, 90) : MakeCColor(166, 26, 13), kMargin,
+                 kHeight - kMargin - kButtonHeight - 26, kWidth - 2 * kMargin, 20);
 
         const double by = kHeight - kMargin - kButtonHeight;
         drawButton(cr, cancelX(), by, kButtonWidth, kButtonHeight, "Cancel", pressed == kPressCancel, false);
