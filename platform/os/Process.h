@@ -22,8 +22,9 @@ ProcessResult runProgram(const std::vector<std::string>& argv, bool captureOutpu
                          const ProcessWaitIdle& idle = {});
 
 // Opens the document at `path` with the desktop's viewer (xdg-open, the path as its one
-// argument). False when xdg-open cannot be started or exits with a non-zero status.
-// [any thread]
+// argument). False when xdg-open cannot be started or exits with a non-zero status. An
+// xdg-open still running after a few seconds runs the viewer itself: it counts as opened
+// and is left running (and reaped by a later call).  [any thread]
 bool openDocument(const std::string& path, const ProcessWaitIdle& idle = {});
 
 // True when `program` (no "/") names an executable file in a folder of the PATH.

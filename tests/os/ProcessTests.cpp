@@ -75,6 +75,14 @@ TEST(OpenDocument, PassesThePathAsOneArgumentAndReportsTheExitStatus) {
     }
 }
 
+TEST(OpenDocument, AnOpenerThatRunsTheViewerItselfCountsAsOpened) {
+    StandInPrograms programs;
+    programs.add("xdg-open", "", 1, 8);  // would fail, but only once the "viewer" closes
+    int idles = 0;
+    EXPECT_TRUE(openDocument("/tmp/manual.pdf", [&idles] { ++idles; }));
+    EXPECT_GT(idles, 10);
+}
+
 TEST(OpenDocument, EmptyPathIsRefused) {
     StandInPrograms programs;
     programs.add("xdg-open", "", 0);
