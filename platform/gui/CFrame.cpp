@@ -1,6 +1,7 @@
 #include "platform/gui/CFrame.h"
 
 #include "platform/gui/CDrawContext.h"
+#include "platform/gui/CVSTGUITimer.h"
 
 namespace {
 // True when `view` is `ancestor` or sits somewhere inside it.
@@ -67,6 +68,9 @@ void CFrame::handleIdle() {
         delete closedPlatformFrame;
         closedPlatformFrame = nullptr;
     }
+    if (!platformFrame) return;
+    // Timers fire here, on the thread of the host's idle calls, between the events and the paint.
+    CVSTGUITimer::serviceTimers();
     if (!platformFrame) return;
     idle();
     if (platformFrame) platformFrame->paint();
@@ -230,6 +234,11 @@ int32_t CFrame::platformOnKeyDown(VstKeyCode& key) {
 int32_t CFrame::platformOnKeyUp(VstKeyCode& key) {
     CBaseObjectGuard guard(this);
     return onKeyUp(key);
+}
+
+void CFrame::platformOnKeyboardFocusLost() {
+    CBaseObjectGuard guard(this);
+    setFocusView(nullptr);  // an edit commits as on a click elsewhere
 }
 
 bool CFrame::isTypeOf(const char* name) const {

@@ -37,7 +37,8 @@ public:
 
     // The frame's part of an idle call: repaint the views that changed.
     virtual void idle();
-    // What the editor's idle calls: the window's waiting events, idle(), then the paint.
+    // What the editor's idle calls: the window's waiting events, the due timers of the
+    // thread, idle(), then the paint.
     void handleIdle();
 
     void invalid() override;
@@ -76,6 +77,7 @@ public:
                               const long& buttons) override;
     int32_t platformOnKeyDown(VstKeyCode& key) override;
     int32_t platformOnKeyUp(VstKeyCode& key) override;
+    void platformOnKeyboardFocusLost() override;
 
     CPoint getChildOrigin() const override { return CPoint(0, 0); }
     void setFrame(CFrame* newFrame) override { (void)newFrame; }

@@ -25,6 +25,9 @@ public:
                                       const float& distance, const long& buttons) = 0;
     virtual int32_t platformOnKeyDown(VstKeyCode& key) = 0;
     virtual int32_t platformOnKeyUp(VstKeyCode& key) = 0;
+    // The keyboard went to another window while the frame had taken it (a click in the
+    // host's window, another application).
+    virtual void platformOnKeyboardFocusLost() {}
 
 protected:
     ~IPlatformFrameCallback() = default;
