@@ -37,9 +37,10 @@ protected:
         buttonAt(x, y);
         drawButton(cr, x, y, kButtonWidth, kButtonHeight, "OK", pressed && over, true);
     }
-    void onKey(const DialogKey& key) override {
+    void onKey(const VstKeyCode& key) override {
         // Return, keypad Enter, Escape, and Space on the one button.
-        if (key.sym == 0xff0d || key.sym == 0xff8d || key.sym == 0xff1b || key.sym == 0x20) finish();
+        if (key.virt == VKEY_RETURN || key.virt == VKEY_ENTER || key.virt == VKEY_ESCAPE || key.virt == VKEY_SPACE)
+            finish();
     }
     void onPress(int x, int y, int button, bool) override {
         if (button != 1) return;

@@ -5,8 +5,6 @@
 #include <pango/pangocairo.h>
 #include <poll.h>
 #include <xcb/xcb.h>
-#include <xkbcommon/xkbcommon-x11.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 
 #include "platform/gui/ModalOwner.h"
 #include "platform/gui/TextLayout.h"
+#include "platform/gui/x11/X11Keyboard.h"
 
 namespace {
 
@@ -52,6 +51,16 @@ std::string windowTitle(const std::string& bytes) {
 
 }  // namespace
 
+std::string typedText(const VstKeyCode& key) {
+    const auto c = static_cast<uint32_t>(key.character);
+    if ((key.modifier & (MODIFIER_CONTROL | MODIFIER_ALTERNATE)) || c < 0x20 || c == 0x7f || c > 0x10ffff ||
+        (c >= 0xd800 && c < 0xe000))
+        return std::string();
+    char text[8] = {};
+    const gint n = g_unichar_to_utf8(c, text);
+    return std::string(text, static_cast<size_t>(n));
+}
+
 struct X11DialogWindow::Impl {
     xcb_connection_t* connection = nullptr;
     xcb_screen_t* screen = nullptr;
@@ -59,20 +68,14 @@ struct X11DialogWindow::Impl {
     cairo_surface_t* surface = nullptr;
     xcb_atom_t protocols = XCB_ATOM_NONE;
     xcb_atom_t deleteWindow = XCB_ATOM_NONE;
-    xkb_context* keyContext = nullptr;
-    xkb_keymap* keymap = nullptr;
-    xkb_state* keyState = nullptr;
-    xcb_get_keyboard_mapping_reply_t* coreKeys = nullptr;  // when the server has no XKB
+    X11Keyboard* keyboard = nullptr;
     uint32_t lastPressTime = 0;
     int lastPressX = -100;
     int lastPressY = -100;
     bool mapped = false;
 
     ~Impl() {
-        if (keyState) xkb_state_unref(keyState);
-        if (keymap) xkb_keymap_unref(keymap);
-        if (keyContext) xkb_context_unref(keyContext);
-        free(coreKeys);
+        delete keyboard;
         if (surface) {
             cairo_device_t* device = cairo_surface_get_device(surface);
             if (device) cairo_device_reference(device);
@@ -88,58 +91,6 @@ struct X11DialogWindow::Impl {
             xcb_flush(connection);
             xcb_disconnect(connection);
         }
-    }
-
-    void setupKeyboard() {
-        if (xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                        XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
-            const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
-            keyContext = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-            if (device >= 0 && keyContext) {
-                keymap = xkb_x11_keymap_new_from_device(keyContext, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-                if (keymap) keyState = xkb_x11_state_new_from_device(keymap, connection, device);
-            }
-        }
-        if (keyState) return;
-        const xcb_setup_t* setup = xcb_get_setup(connection);
-        const auto count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
-        coreKeys = xcb_get_keyboard_mapping_reply(
-            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr);
-    }
-
-    DialogKey translate(const xcb_key_press_event_t* e) {
-        DialogKey key;
-        key.shift = e->state & XCB_MOD_MASK_SHIFT;
-        key.control = e->state & XCB_MOD_MASK_CONTROL;
-        key.alt = e->state & XCB_MOD_MASK_1;
-        if (keyState) {
-            // The event's own modifier and group state, so no XKB events need to be followed.
-            xkb_state_update_mask(keyState, e->state & 0xff, 0, 0, 0, 0, (e->state >> 13) & 3);
-            key.sym = xkb_state_key_get_one_sym(keyState, e->detail);
-            char text[64];
-            const int n = xkb_state_key_get_utf8(keyState, e->detail, text, sizeof text);
-            if (n > 0 && n < static_cast<int>(sizeof text)) key.text.assign(text, static_cast<size_t>(n));
-        } else if (coreKeys) {
-            const xcb_setup_t* setup = xcb_get_setup(connection);
-            const int perCode = coreKeys->keysyms_per_keycode;
-            const int index = (e->detail - setup->min_keycode) * perCode;
-            const int length = xcb_get_keyboard_mapping_keysyms_length(coreKeys);
-            if (perCode > 0 && index >= 0 && index < length) {
-                const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(coreKeys);
-                key.sym = syms[index];
-                if (key.shift && perCode > 1 && index + 1 < length && syms[index + 1]) key.sym = syms[index + 1];
-                if (key.sym >= 0x20 && key.sym < 0x7f) key.text = std::string(1, static_cast<char>(key.sym));
-            }
-        }
-        // Control characters are keys, not text.
-        for (unsigned char ch : key.text) {
-            if (ch < 0x20 || ch == 0x7f) {
-                key.text.clear();
-                break;
-            }
-        }
-        if (key.control || key.alt) key.text.clear();
-        return key;
     }
 };
 
@@ -209,7 +160,7 @@ bool X11DialogWindow::create(int w, int h, const std::string& title) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, wmHints);
 
     impl->surface = cairo_xcb_surface_create(c, window, visual, w, h);
-    impl->setupKeyboard();
+    impl->keyboard = new X11Keyboard(c);
     xcb_flush(c);
     return !xcb_connection_has_error(c);
 }
@@ -242,9 +193,12 @@ void X11DialogWindow::runModal(CFrame* owner) {
                 case XCB_EXPOSE:
                     dirty = true;
                     break;
-                case XCB_KEY_PRESS:
-                    onKey(impl->translate(reinterpret_cast<xcb_key_press_event_t*>(event)));
+                case XCB_KEY_PRESS: {
+                    auto* e = reinterpret_cast<xcb_key_press_event_t*>(event);
+                    VstKeyCode key;
+                    if (impl->keyboard->translate(e->detail, e->state, true, key)) onKey(key);
                     break;
+                }
                 case XCB_BUTTON_PRESS: {
                     auto* e = reinterpret_cast<xcb_button_press_event_t*>(event);
                     bool doubleClick = false;
@@ -275,18 +229,7 @@ void X11DialogWindow::runModal(CFrame* owner) {
                     break;
                 }
                 case XCB_MAPPING_NOTIFY:
-                    if (impl->keyState) {
-                        // A new keyboard layout: read it again.
-                        xkb_state_unref(impl->keyState);
-                        xkb_keymap_unref(impl->keymap);
-                        impl->keyState = nullptr;
-                        impl->keymap = nullptr;
-                        xkb_context_unref(impl->keyContext);
-                        impl->keyContext = nullptr;
-                    }
-                    free(impl->coreKeys);
-                    impl->coreKeys = nullptr;
-                    impl->setupKeyboard();
+                    impl->keyboard->mappingChanged();
                     break;
                 default:
                     break;

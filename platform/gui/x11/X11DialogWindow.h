@@ -1,7 +1,7 @@
 #pragma once
 // The base of the kit's own dialog windows (the alert, the file chooser): a top-level X
 // window on a connection of its own, painted with cairo, its keys read through the
-// keyboard layout (xkbcommon), run modally while the editor window that opened it keeps
+// keyboard layout, run modally while the editor window that opened it keeps
 // painting. Errors of its requests come back on its own connection and are dropped there.
 #include <cairo.h>
 
@@ -9,16 +9,12 @@
 #include <string>
 
 #include "platform/gui/CColor.h"
+#include "platform/gui/CEvents.h"
 
 class CFrame;
 
-struct DialogKey {
-    uint32_t sym = 0;   // the X key symbol (XK_Return, ...) in the current layout
-    std::string text;   // what the key types, UTF-8; empty for keys that type nothing
-    bool shift = false;
-    bool control = false;
-    bool alt = false;
-};
+// What a key types, as UTF-8: empty for keys that type nothing (and with Ctrl or Alt).
+std::string typedText(const VstKeyCode& key);
 
 class X11DialogWindow {
 public:
@@ -41,7 +37,8 @@ public:
 
 protected:
     virtual void draw(cairo_t* cr) = 0;
-    virtual void onKey(const DialogKey& key) { (void)key; }
+    // A key press, through the keyboard layout (as the editor window reads keys).
+    virtual void onKey(const VstKeyCode& key) { (void)key; }
     // Buttons as X numbers them (1 left, 3 right, 4 and 5 the wheel).
     virtual void onPress(int x, int y, int button, bool doubleClick) {
         (void)x, (void)y, (void)button, (void)doubleClick;

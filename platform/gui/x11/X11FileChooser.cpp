@@ -27,24 +27,6 @@ constexpr size_t kMaxName = 255;
 constexpr double kTypeAheadSeconds = 1.0;
 const CColor kInk = MakeCColor(26, 26, 26);
 
-// X key symbols.
-enum : uint32_t {
-    kKeyBackSpace = 0xff08,
-    kKeyTab = 0xff09,
-    kKeyReturn = 0xff0d,
-    kKeyEscape = 0xff1b,
-    kKeyHome = 0xff50,
-    kKeyLeft = 0xff51,
-    kKeyUp = 0xff52,
-    kKeyRight = 0xff53,
-    kKeyDown = 0xff54,
-    kKeyPageUp = 0xff55,
-    kKeyPageDown = 0xff56,
-    kKeyEnd = 0xff57,
-    kKeyEnter = 0xff8d,
-    kKeyDelete = 0xffff,
-};
-
 struct Entry {
     std::string name;  // bytes as the folder holds them
     bool folder;
@@ -179,16 +161,16 @@ protected:
         drawButton(cr, acceptX(), by, kButtonWidth, kButtonHeight, save ? "Save" : "Open", pressed == kPressAccept, true);
     }
 
-    void onKey(const DialogKey& key) override {
-        switch (key.sym) {
-            case kKeyEscape: finish(); return;
-            case kKeyReturn:
-            case kKeyEnter: activate(); return;
-            case kKeyUp: select(selected - 1, true); return;
-            case kKeyDown: select(selected + 1, true); return;
-            case kKeyPageUp: select(selected - visibleRows(), true); return;
-            case kKeyPageDown: select(selected + visibleRows(), true); return;
-            case kKeyTab:
+    void onKey(const VstKeyCode& key) override {
+        switch (key.virt) {
+            case VKEY_ESCAPE: finish(); return;
+            case VKEY_RETURN:
+            case VKEY_ENTER: activate(); return;
+            case VKEY_UP: select(selected - 1); return;
+            case VKEY_DOWN: select(selected + 1); return;
+            case VKEY_PAGEUP: select(selected - visibleRows()); return;
+            case VKEY_PAGEDOWN: select(selected + visibleRows()); return;
+            case VKEY_TAB:
                 if (save) {
                     nameFocus = !nameFocus;
                     redraw();
@@ -197,41 +179,38 @@ protected:
             default: break;
         }
         if (save && nameFocus) {
-            switch (key.sym) {
-                case kKeyLeft: caret = previousChar(caret); redraw(); return;
-                case kKeyRight: caret = nextChar(caret); redraw(); return;
-                case kKeyHome: caret = 0; redraw(); return;
-                case kKeyEnd: caret = name.size(); redraw(); return;
-                case kKeyDelete:
+            switch (key.virt) {
+                case VKEY_LEFT: caret = previousChar(caret); redraw(); return;
+                case VKEY_RIGHT: caret = nextChar(caret); redraw(); return;
+                case VKEY_HOME: caret = 0; redraw(); return;
+                case VKEY_END: caret = name.size(); redraw(); return;
+                case VKEY_DELETE:
                     if (caret < name.size()) editName(caret, nextChar(caret) - caret, "");
                     return;
                 default: break;
             }
         }
-        if (key.sym == kKeyHome) {
-            select(0, true);
-            return;
+        switch (key.virt) {
+            case VKEY_HOME: select(0); return;
+            case VKEY_END: select(static_cast<int>(entries.size()) - 1); return;
+            case VKEY_BACK:
+                if (save && caret > 0) {
+                    nameFocus = true;
+                    const size_t from = previousChar(caret);
+                    editName(from, caret - from, "");
+                } else {
+                    goUp();
+                }
+                return;
+            default: break;
         }
-        if (key.sym == kKeyEnd) {
-            select(static_cast<int>(entries.size()) - 1, true);
-            return;
-        }
-        if (key.sym == kKeyBackSpace) {
-            if (save && caret > 0) {
-                nameFocus = true;
-                const size_t from = previousChar(caret);
-                editName(from, caret - from, "");
-            } else {
-                goUp();
-            }
-            return;
-        }
-        if (key.text.empty()) return;
+        const std::string text = typedText(key);
+        if (text.empty()) return;
         if (save) {
             nameFocus = true;
-            editName(caret, 0, key.text);
+            editName(caret, 0, text);
         } else {
-            typeAhead(key.text);
+            typeAhead(text);
         }
     }
 
@@ -255,7 +234,7 @@ protected:
         if (y >= listTop() && y < listBottom() && x >= kMargin && x < kWidth - kMargin) {
             const int index = scroll + static_cast<int>((y - listTop() - 1) / kRow);
             if (index < 0 || index >= static_cast<int>(entries.size())) return;
-            select(index, false);
+            select(index);
             if (doubleClick) {
                 if (!entries[index].folder && save) confirmed = folder + withExtension(entries[index].name);
                 activate();
@@ -347,7 +326,7 @@ private:
         redraw();
     }
 
-    void select(int index, bool fromKeyboard) {
+    void select(int index) {
         if (entries.empty()) return;
         index = std::max(0, std::min(index, static_cast<int>(entries.size()) - 1));
         selected = index;
@@ -356,7 +335,6 @@ private:
             caret = name.size();
         }
         nameFocus = false;
-        (void)fromKeyboard;
         message.clear();
         keepInView();
         redraw();
@@ -467,7 +445,7 @@ private:
         typed += text;
         for (size_t i = 0; i < entries.size(); ++i) {
             if (startsWithIgnoringCase(entries[i].name, typed)) {
-                select(static_cast<int>(i), true);
+                select(static_cast<int>(i));
                 return;
             }
         }
