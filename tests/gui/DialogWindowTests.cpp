@@ -14,6 +14,7 @@
 #include "XTestDriver.h"
 #include "platform/gui/CAlertBox.h"
 #include "platform/gui/CNewFileSelector.h"
+#include "platform/gui/COnOffButton.h"
 
 namespace {
 
@@ -255,6 +256,38 @@ TEST_F(DialogWindowTest, OwnChooserKeepsTheEditorWindowPainting) {
     });
     s->forget();
     EXPECT_GE(window->getPaintCount() - before, 5);
+    frame->close();
+}
+
+TEST_F(DialogWindowTest, EditorWindowTakesNoClickWhileADialogRuns) {
+    const unsigned long host = driver.createHostWindow(900, 700, 300, 200);
+    ASSERT_NE(host, 0u);
+    CFrame* frame = new CFrame(CRect(0, 0, 200, 100), reinterpret_cast<void*>(static_cast<uintptr_t>(host)), nullptr);
+    ASSERT_TRUE(frame->isOpen());
+    RecordingListener listener;
+    auto* button = new COnOffButton(CRect(10, 10, 60, 40), &listener, 4, nullptr);
+    frame->addView(button);
+    frame->handleIdle();
+    driver.movePointer(300, 250);  // the dialog opens there, away from the host's window
+
+    CNewFileSelector* s = CNewFileSelector::create(frame, CNewFileSelector::kSelectFile);
+    s->setTitle("Blocked");
+    play("Blocked", [&] { s->runModal(); }, [&] {
+        driver.clickIn(host, 20, 20);
+        usleep(200000);  // several rounds of the dialog's loop
+        driver.key("Escape");
+    });
+    s->forget();
+    for (int i = 0; i < 5; ++i) frame->handleIdle();
+    EXPECT_EQ(button->getValue(), 0.0f);
+    EXPECT_EQ(listener.count("changed"), 0);
+
+    driver.clickIn(host, 20, 20);  // and the same click reaches it once the dialog is gone
+    for (int i = 0; i < 20 && listener.count("changed") == 0; ++i) {
+        frame->handleIdle();
+        usleep(10000);
+    }
+    EXPECT_EQ(button->getValue(), 1.0f);
     frame->close();
 }
 

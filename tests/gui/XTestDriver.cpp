@@ -119,6 +119,34 @@ void XTestDriver::click(int x, int y, int times) {
     pause();
 }
 
+unsigned long XTestDriver::createHostWindow(int x, int y, int width, int height) {
+    if (!display) return 0;
+    Display* d = dpy(display);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;  // placed where asked, with or without a window manager
+    a.background_pixel = 0;
+    const Window w = XCreateWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                   CWOverrideRedirect | CWBackPixel, &a);
+    XMapWindow(d, w);
+    XSync(d, False);
+    return w;
+}
+
+void XTestDriver::movePointer(int x, int y) {
+    if (!display) return;
+    XTestFakeMotionEvent(dpy(display), -1, x, y, 0);
+    pause();
+}
+
+void XTestDriver::clickIn(unsigned long other, int x, int y) {
+    if (!display) return;
+    const unsigned long dialog = window;
+    window = other;
+    click(x, y);
+    window = dialog;
+}
+
 void XTestDriver::wheel(int x, int y, int steps) {
     if (!display) return;
     moveTo(x, y);

@@ -26,6 +26,12 @@ public:
     void wheel(int x, int y, int steps);
     // The window's width and height.
     void size(int& width, int& height);
+    // A pretend host's window at (x, y) of the screen, shown; its X id.
+    unsigned long createHostWindow(int x, int y, int width, int height);
+    // Moves the pointer to (x, y) of the screen.
+    void movePointer(int x, int y);
+    // Clicks the left button at (x, y) of `other`, a window that is not the dialog.
+    void clickIn(unsigned long other, int x, int y);
     // Waits (up to `seconds`) for the window to go; true when it went.
     bool waitUntilGone(double seconds = 5);
     // Closes a window the test left open with Escape, so a failing test cannot hang.
