@@ -117,6 +117,25 @@ TEST_F(DialogWindowTest, AlertClosesOnReturnEscapeAndAClickOnOk) {
     }
 }
 
+TEST_F(DialogWindowTest, AlertWithoutADisplayGoesToStandardError) {
+    const std::string display = std::getenv("DISPLAY");
+    unsetenv("DISPLAY");
+    testing::internal::CaptureStderr();
+    showModalAlert(nullptr, "Could not save the bank:\nno space left");
+    const std::string said = testing::internal::GetCapturedStderr();
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_EQ(said, "Could not save the bank:\nno space left\n");
+}
+
+TEST_F(DialogWindowTest, ADesktopChooserThatCannotRunGivesWayToTheOwnOne) {
+    StandInPrograms programs;
+    programs.add("zenity", "", 255);  // as when it finds no display of its own
+    setenv("ZYL_FILE_CHOOSER", "zenity", 1);
+    const std::string got = choose(CNewFileSelector::kSelectFile, [&] { driver.key("Return"); });
+    EXPECT_TRUE(programs.ran("zenity"));
+    EXPECT_EQ(got, folder + "a.zyl");
+}
+
 TEST_F(DialogWindowTest, AlertPresenterTakesThePlaceOfTheWindow) {
     static std::vector<std::string> texts;
     texts.clear();
