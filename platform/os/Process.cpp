@@ -53,8 +53,8 @@ void sleepMilliseconds(int ms) {
     }
 }
 
-// Waits for `pid` to end, running `idle` between looks: true with its exit status (-1
-// when a signal ended it or the status is lost), false when `limitSeconds` (> 0) passed.
+// Waits for `pid` to end, running `idle` between looks: true with its exit status, false
+// when `limitSeconds` (> 0) passed.
 bool waitForExit(pid_t pid, const ProcessWaitIdle& idle, double limitSeconds, int& exitStatus) {
     const bool polling = idle || limitSeconds > 0;
     const double end = monotonicSeconds() + limitSeconds;
@@ -64,7 +64,7 @@ bool waitForExit(pid_t pid, const ProcessWaitIdle& idle, double limitSeconds, in
         if (done == pid) break;
         if (done < 0) {
             if (errno == EINTR) continue;
-            exitStatus = -1;  // reaped elsewhere (a host that ignores SIGCHLD): status unknown
+            exitStatus = kStatusLost;  // reaped elsewhere (a host's SIGCHLD handler, or SIG_IGN)
             return true;
         }
         if (limitSeconds > 0 && monotonicSeconds() >= end) return false;
@@ -152,7 +152,7 @@ bool openDocument(const std::string& path, const ProcessWaitIdle& idle) {
     const pid_t pid = startProgram({"xdg-open", path}, -1);
     if (pid < 0) return false;
     int status = -1;
-    if (waitForExit(pid, idle, kOpenerSeconds, status)) return status == 0;
+    if (waitForExit(pid, idle, kOpenerSeconds, status)) return status == 0 || status == kStatusLost;
     std::lock_guard<std::mutex> lock(pendingLock);
     pending.push_back(pid);
     return true;

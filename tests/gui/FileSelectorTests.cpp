@@ -4,6 +4,8 @@
 // no input while a dialog runs.
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <cstdlib>
 
 #include "../os/StandInPrograms.h"
@@ -259,6 +261,17 @@ TEST_F(DesktopChooserTest, FailureToRunIsToldApartFromCancel) {
     programs.hideSystemPrograms();
     EXPECT_FALSE(runDesktopFileChooser(*s, FileChooserKind::kdialog, failed));
     EXPECT_TRUE(failed);
+    s->forget();
+}
+
+TEST_F(DesktopChooserTest, ChoiceStandsWhenTheHostReapsTheChooserFirst) {
+    void (*previous)(int) = signal(SIGCHLD, SIG_IGN);
+    CNewFileSelector* s = CNewFileSelector::create(nullptr, CNewFileSelector::kSelectFile);
+    const bool chosen = run(s, "zenity", odd + "x.zyl\n", 0);
+    signal(SIGCHLD, previous);
+    EXPECT_TRUE(chosen);
+    ASSERT_EQ(s->getNumSelectedFiles(), 1);
+    EXPECT_EQ(std::string(s->getSelectedFile(0)), odd + "x.zyl");
     s->forget();
 }
 

@@ -3,6 +3,8 @@
 // path as its one argument and reports its exit status.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "StandInPrograms.h"
 #include "platform/os/Process.h"
 
@@ -47,6 +49,20 @@ TEST(RunProgram, SignalledProgramHasNoExitStatus) {
     const ProcessResult r = runProgram({"sh", "-c", "kill -TERM $$"});
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.exitStatus, -1);
+}
+
+TEST(RunProgram, StatusReapedByTheHostFirstIsLostNotFailed) {
+    StandInPrograms programs;
+    programs.add("printer", "/chosen/path\n", 3);
+    programs.add("xdg-open", "", 1);
+    void (*previous)(int) = signal(SIGCHLD, SIG_IGN);  // a host that lets the system reap its children
+    const ProcessResult r = runProgram({"printer"}, true);
+    const bool opened = openDocument("/tmp/manual.pdf");
+    signal(SIGCHLD, previous);
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.exitStatus, kStatusLost);
+    EXPECT_EQ(r.output, "/chosen/path\n");
+    EXPECT_TRUE(opened);  // it started; what it answered is not known
 }
 
 TEST(OpenDocument, PassesThePathAsOneArgumentAndReportsTheExitStatus) {
