@@ -117,6 +117,7 @@ bool runDesktopFileChooser(CNewFileSelector& selector, FileChooserKind kind, boo
         kind == FileChooserKind::kdialog ? kdialogArguments(selector) : zenityArguments(selector);
     ModalOwner owner(selector.getFrame());
     const ProcessResult result = runProgram(args, true, [&owner] { owner.service(); });
+    owner.service();  // input that reached the editor window in the last round goes nowhere
     // Without its status (the host reaped it first) what it printed tells a choice from a cancel.
     const bool lost = result.exitStatus == kStatusLost;
     if (!result.started || (result.exitStatus != 0 && result.exitStatus != 1 && !lost)) {

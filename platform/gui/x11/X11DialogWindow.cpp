@@ -257,6 +257,9 @@ void X11DialogWindow::runModal(CFrame* owner) {
         poll(&p, 1, kServiceMilliseconds);
     }
 
+    // What reached the editor window while the dialog was open goes nowhere, also when it
+    // came in the last round.
+    ownerWindow.service();
     xcb_unmap_window(c, impl->window);
     if (previousFocus != XCB_NONE && previousFocus != XCB_INPUT_FOCUS_POINTER_ROOT)
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, previousFocus, XCB_CURRENT_TIME);
