@@ -32,15 +32,15 @@ protected:
     void draw(cairo_t* cr) override {
         cairo_set_source_rgb(cr, 0.96, 0.96, 0.95);
         cairo_paint(cr);
-        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-        drawParagraph(cr, text, kMargin, kMargin, getWidth() - 2 * kMargin);
+        drawParagraph(cr, text, MakeCColor(26, 26, 26), kMargin, kMargin, getWidth() - 2 * kMargin);
         double x, y;
         buttonAt(x, y);
         drawButton(cr, x, y, kButtonWidth, kButtonHeight, "OK", pressed && over, true);
     }
-    void onKey(const DialogKey& key) override {
+    void onKey(const VstKeyCode& key) override {
         // Return, keypad Enter, Escape, and Space on the one button.
-        if (key.sym == 0xff0d || key.sym == 0xff8d || key.sym == 0xff1b || key.sym == 0x20) finish();
+        if (key.virt == VKEY_RETURN || key.virt == VKEY_ENTER || key.virt == VKEY_ESCAPE || key.virt == VKEY_SPACE)
+            finish();
     }
     void onPress(int x, int y, int button, bool) override {
         if (button != 1) return;

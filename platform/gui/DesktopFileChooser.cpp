@@ -117,11 +117,14 @@ bool runDesktopFileChooser(CNewFileSelector& selector, FileChooserKind kind, boo
         kind == FileChooserKind::kdialog ? kdialogArguments(selector) : zenityArguments(selector);
     ModalOwner owner(selector.getFrame());
     const ProcessResult result = runProgram(args, true, [&owner] { owner.service(); });
-    if (!result.started || (result.exitStatus != 0 && result.exitStatus != 1)) {
+    owner.service();  // input that reached the editor window in the last round goes nowhere
+    // Without its status (the host reaped it first) what it printed tells a choice from a cancel.
+    const bool lost = result.exitStatus == kStatusLost;
+    if (!result.started || (result.exitStatus != 0 && result.exitStatus != 1 && !lost)) {
         failed = true;
         return false;
     }
-    if (result.exitStatus != 0) return false;  // cancelled
+    if (result.exitStatus == 1) return false;  // cancelled
     const std::string path = firstLine(result.output);
     if (path.empty() || path[0] != '/') return false;
     // As typed: the user confirmed this very name, should it replace a file.

@@ -1,6 +1,7 @@
 #include "platform/gui/ModalOwner.h"
 
 #include "platform/gui/CFrame.h"
+#include "platform/gui/CVSTGUITimer.h"
 
 namespace {
 // Covers the whole frame as its modal view and takes every press and wheel turn there.
@@ -46,6 +47,9 @@ void ModalOwner::service() {
     IPlatformFrame* platform = frame->getPlatformFrame();
     if (!platform) return;
     platform->pumpEvents();
+    if (!frame->getPlatformFrame()) return;
+    // As the host's idle would: a rocker springs back, a caret blinks.
+    CVSTGUITimer::serviceTimers();
     if (!frame->getPlatformFrame()) return;
     frame->idle();
     if (IPlatformFrame* still = frame->getPlatformFrame()) still->paint();

@@ -1,7 +1,7 @@
 #pragma once
 // What a modal dialog does for the editor window it was opened from: while it runs, the
-// window keeps painting (exposes, views that changed) but its input goes nowhere, so no
-// second dialog can start from it.
+// window keeps painting (exposes, views that changed, its timers) but its input goes
+// nowhere, so no second dialog can start from it.
 class CFrame;
 class CView;
 
@@ -13,7 +13,8 @@ public:
     ModalOwner(const ModalOwner&) = delete;
     ModalOwner& operator=(const ModalOwner&) = delete;
 
-    // The owner's waiting window events, its changed views and its paint.  [ui thread]
+    // The owner's waiting window events, the thread's due timers, the changed views and
+    // the paint.  [ui thread]
     void service();
 
 private:

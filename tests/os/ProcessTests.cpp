@@ -3,6 +3,8 @@
 // path as its one argument and reports its exit status.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "StandInPrograms.h"
 #include "platform/os/Process.h"
 
@@ -49,6 +51,20 @@ TEST(RunProgram, SignalledProgramHasNoExitStatus) {
     EXPECT_EQ(r.exitStatus, -1);
 }
 
+TEST(RunProgram, StatusReapedByTheHostFirstIsLostNotFailed) {
+    StandInPrograms programs;
+    programs.add("printer", "/chosen/path\n", 3);
+    programs.add("xdg-open", "", 1);
+    void (*previous)(int) = signal(SIGCHLD, SIG_IGN);  // a host that lets the system reap its children
+    const ProcessResult r = runProgram({"printer"}, true);
+    const bool opened = openDocument("/tmp/manual.pdf");
+    signal(SIGCHLD, previous);
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.exitStatus, kStatusLost);
+    EXPECT_EQ(r.output, "/chosen/path\n");
+    EXPECT_TRUE(opened);  // it started; what it answered is not known
+}
+
 TEST(OpenDocument, PassesThePathAsOneArgumentAndReportsTheExitStatus) {
     struct Case {
         const char* name;
@@ -73,6 +89,14 @@ TEST(OpenDocument, PassesThePathAsOneArgumentAndReportsTheExitStatus) {
             EXPECT_EQ(programs.arguments("xdg-open"), std::vector<std::string>{path});
         }
     }
+}
+
+TEST(OpenDocument, AnOpenerThatRunsTheViewerItselfCountsAsOpened) {
+    StandInPrograms programs;
+    programs.add("xdg-open", "", 1, 8);  // would fail, but only once the "viewer" closes
+    int idles = 0;
+    EXPECT_TRUE(openDocument("/tmp/manual.pdf", [&idles] { ++idles; }));
+    EXPECT_GT(idles, 10);
 }
 
 TEST(OpenDocument, EmptyPathIsRefused) {

@@ -24,18 +24,19 @@ public:
     }
     ~StandInPrograms() {
         setenv("PATH", oldPath.c_str(), 1);
-        std::system(("rm -rf '" + folder + "'").c_str());
+        std::system(("/bin/rm -rf '" + folder + "'").c_str());
     }
     StandInPrograms(const StandInPrograms&) = delete;
     StandInPrograms& operator=(const StandInPrograms&) = delete;
 
     // A program `name` that writes its arguments (each followed by a NUL) to the file
-    // argumentsOf(name), prints `output` and exits with `status` after `delaySeconds`.
+    // argumentsOf(name), prints `output`, and exits with `status` after `delaySeconds`.
     void add(const std::string& name, const std::string& output, int status, double delaySeconds = 0) {
         writeFile(folder + "/" + name + ".out", output);
         std::string script = "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + argumentsOf(name) + "'\n";
+        script += "/bin/cat '" + folder + "/" + name + ".out'\n";
         if (delaySeconds > 0) script += "/bin/sleep " + std::to_string(delaySeconds) + "\n";
-        script += "/bin/cat '" + folder + "/" + name + ".out'\nexit " + std::to_string(status) + "\n";
+        script += "exit " + std::to_string(status) + "\n";
         const std::string file = folder + "/" + name;
         writeFile(file, script);
         chmod(file.c_str(), 0755);

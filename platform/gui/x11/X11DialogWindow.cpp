@@ -5,8 +5,6 @@
 #include <pango/pangocairo.h>
 #include <poll.h>
 #include <xcb/xcb.h>
-#include <xkbcommon/xkbcommon-x11.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,12 +12,13 @@
 #include <vector>
 
 #include "platform/gui/ModalOwner.h"
+#include "platform/gui/TextLayout.h"
+#include "platform/gui/x11/X11Keyboard.h"
 
 namespace {
 
 constexpr int kServiceMilliseconds = 20;
 constexpr uint32_t kDoubleClickMilliseconds = 400;
-const char* const kFont = "Sans 10";
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* r =
@@ -37,26 +36,29 @@ xcb_visualtype_t* findVisual(xcb_screen_t* screen, xcb_visualid_t id) {
     return nullptr;
 }
 
-PangoLayout* makeLayout(cairo_t* cr, const std::string& text, bool bold) {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_from_string(kFont);
-    if (bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
-    const std::string shown = displayText(text);
-    pango_layout_set_text(layout, shown.data(), static_cast<int>(shown.size()));
-    return layout;
+// The kit's system font, a size up: dialogs are read at a distance the plug-in's
+// strip is not.
+const CFontDesc dialogFont{"DejaVu Sans", 13, kNormalFace};
+const CFontRef kDialogFont = &dialogFont;
+
+// A window title the window manager can show: valid UTF-8, bad bytes as U+FFFD.
+std::string windowTitle(const std::string& bytes) {
+    gchar* valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
+    std::string shown = valid ? valid : "";
+    g_free(valid);
+    return shown;
 }
 
 }  // namespace
 
-std::string displayText(const std::string& bytes) {
-    gchar* valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
-    std::string shown = valid ? valid : "";
-    g_free(valid);
-    // A NUL inside a name would end the text early; none survives into the layout.
-    shown.erase(std::remove(shown.begin(), shown.end(), '\0'), shown.end());
-    return shown;
+std::string typedText(const VstKeyCode& key) {
+    const auto c = static_cast<uint32_t>(key.character);
+    if ((key.modifier & (MODIFIER_CONTROL | MODIFIER_ALTERNATE)) || c < 0x20 || c == 0x7f || c > 0x10ffff ||
+        (c >= 0xd800 && c < 0xe000))
+        return std::string();
+    char text[8] = {};
+    const gint n = g_unichar_to_utf8(c, text);
+    return std::string(text, static_cast<size_t>(n));
 }
 
 struct X11DialogWindow::Impl {
@@ -66,20 +68,14 @@ struct X11DialogWindow::Impl {
     cairo_surface_t* surface = nullptr;
     xcb_atom_t protocols = XCB_ATOM_NONE;
     xcb_atom_t deleteWindow = XCB_ATOM_NONE;
-    xkb_context* keyContext = nullptr;
-    xkb_keymap* keymap = nullptr;
-    xkb_state* keyState = nullptr;
-    xcb_get_keyboard_mapping_reply_t* coreKeys = nullptr;  // when the server has no XKB
+    X11Keyboard* keyboard = nullptr;
     uint32_t lastPressTime = 0;
     int lastPressX = -100;
     int lastPressY = -100;
     bool mapped = false;
 
     ~Impl() {
-        if (keyState) xkb_state_unref(keyState);
-        if (keymap) xkb_keymap_unref(keymap);
-        if (keyContext) xkb_context_unref(keyContext);
-        free(coreKeys);
+        delete keyboard;
         if (surface) {
             cairo_device_t* device = cairo_surface_get_device(surface);
             if (device) cairo_device_reference(device);
@@ -95,58 +91,6 @@ struct X11DialogWindow::Impl {
             xcb_flush(connection);
             xcb_disconnect(connection);
         }
-    }
-
-    void setupKeyboard() {
-        if (xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                        XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
-            const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
-            keyContext = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-            if (device >= 0 && keyContext) {
-                keymap = xkb_x11_keymap_new_from_device(keyContext, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-                if (keymap) keyState = xkb_x11_state_new_from_device(keymap, connection, device);
-            }
-        }
-        if (keyState) return;
-        const xcb_setup_t* setup = xcb_get_setup(connection);
-        const auto count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
-        coreKeys = xcb_get_keyboard_mapping_reply(
-            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr);
-    }
-
-    DialogKey translate(const xcb_key_press_event_t* e) {
-        DialogKey key;
-        key.shift = e->state & XCB_MOD_MASK_SHIFT;
-        key.control = e->state & XCB_MOD_MASK_CONTROL;
-        key.alt = e->state & XCB_MOD_MASK_1;
-        if (keyState) {
-            // The event's own modifier and group state, so no XKB events need to be followed.
-            xkb_state_update_mask(keyState, e->state & 0xff, 0, 0, 0, 0, (e->state >> 13) & 3);
-            key.sym = xkb_state_key_get_one_sym(keyState, e->detail);
-            char text[64];
-            const int n = xkb_state_key_get_utf8(keyState, e->detail, text, sizeof text);
-            if (n > 0 && n < static_cast<int>(sizeof text)) key.text.assign(text, static_cast<size_t>(n));
-        } else if (coreKeys) {
-            const xcb_setup_t* setup = xcb_get_setup(connection);
-            const int perCode = coreKeys->keysyms_per_keycode;
-            const int index = (e->detail - setup->min_keycode) * perCode;
-            const int length = xcb_get_keyboard_mapping_keysyms_length(coreKeys);
-            if (perCode > 0 && index >= 0 && index < length) {
-                const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(coreKeys);
-                key.sym = syms[index];
-                if (key.shift && perCode > 1 && index + 1 < length && syms[index + 1]) key.sym = syms[index + 1];
-                if (key.sym >= 0x20 && key.sym < 0x7f) key.text = std::string(1, static_cast<char>(key.sym));
-            }
-        }
-        // Control characters are keys, not text.
-        for (unsigned char ch : key.text) {
-            if (ch < 0x20 || ch == 0x7f) {
-                key.text.clear();
-                break;
-            }
-        }
-        if (key.control || key.alt) key.text.clear();
-        return key;
     }
 };
 
@@ -191,7 +135,7 @@ bool X11DialogWindow::create(int w, int h, const std::string& title) {
                       screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK, values);
     impl->window = window;
 
-    const std::string shown = displayText(title);
+    const std::string shown = windowTitle(title);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         static_cast<uint32_t>(shown.size()), shown.data());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8,
@@ -216,7 +160,7 @@ bool X11DialogWindow::create(int w, int h, const std::string& title) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, wmHints);
 
     impl->surface = cairo_xcb_surface_create(c, window, visual, w, h);
-    impl->setupKeyboard();
+    impl->keyboard = new X11Keyboard(c);
     xcb_flush(c);
     return !xcb_connection_has_error(c);
 }
@@ -249,9 +193,12 @@ void X11DialogWindow::runModal(CFrame* owner) {
                 case XCB_EXPOSE:
                     dirty = true;
                     break;
-                case XCB_KEY_PRESS:
-                    onKey(impl->translate(reinterpret_cast<xcb_key_press_event_t*>(event)));
+                case XCB_KEY_PRESS: {
+                    auto* e = reinterpret_cast<xcb_key_press_event_t*>(event);
+                    VstKeyCode key;
+                    if (impl->keyboard->translate(e->detail, e->state, true, key)) onKey(key);
                     break;
+                }
                 case XCB_BUTTON_PRESS: {
                     auto* e = reinterpret_cast<xcb_button_press_event_t*>(event);
                     bool doubleClick = false;
@@ -282,18 +229,7 @@ void X11DialogWindow::runModal(CFrame* owner) {
                     break;
                 }
                 case XCB_MAPPING_NOTIFY:
-                    if (impl->keyState) {
-                        // A new keyboard layout: read it again.
-                        xkb_state_unref(impl->keyState);
-                        xkb_keymap_unref(impl->keymap);
-                        impl->keyState = nullptr;
-                        impl->keymap = nullptr;
-                        xkb_context_unref(impl->keyContext);
-                        impl->keyContext = nullptr;
-                    }
-                    free(impl->coreKeys);
-                    impl->coreKeys = nullptr;
-                    impl->setupKeyboard();
+                    impl->keyboard->mappingChanged();
                     break;
                 default:
                     break;
@@ -321,6 +257,9 @@ void X11DialogWindow::runModal(CFrame* owner) {
         poll(&p, 1, kServiceMilliseconds);
     }
 
+    // What reached the editor window while the dialog was open goes nowhere, also when it
+    // came in the last round.
+    ownerWindow.service();
     xcb_unmap_window(c, impl->window);
     if (previousFocus != XCB_NONE && previousFocus != XCB_INPUT_FOCUS_POINTER_ROOT)
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, previousFocus, XCB_CURRENT_TIME);
@@ -328,52 +267,58 @@ void X11DialogWindow::runModal(CFrame* owner) {
     impl->mapped = false;
 }
 
-void X11DialogWindow::drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
-                               int align, int ellipsize, bool bold) {
-    PangoLayout* layout = makeLayout(cr, text, bold);
-    pango_layout_set_width(layout, static_cast<int>(w * PANGO_SCALE));
-    pango_layout_set_ellipsize(layout, ellipsize < 0 ? PANGO_ELLIPSIZE_START : PANGO_ELLIPSIZE_END);
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
-    pango_layout_set_alignment(layout, align < 0 ? PANGO_ALIGN_LEFT : align > 0 ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_CENTER);
-    int tw = 0, th = 0;
-    pango_layout_get_pixel_size(layout, &tw, &th);
-    cairo_move_to(cr, x, y + (h - th) / 2);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
+void X11DialogWindow::drawText(cairo_t* cr, const std::string& text, const CColor& color, double x, double y,
+                               double w, double h, int align, int ellipsize, bool bold) {
+    TextLayout layout(kDialogFont, 0, bold ? kBoldFace : kNormalFace);
+    layout.setText(text.data(), text.size());
+    if (ellipsize != 0) {
+        pango_layout_set_width(layout.getPangoLayout(), static_cast<int>(w * PANGO_SCALE));
+        pango_layout_set_ellipsize(layout.getPangoLayout(), ellipsize < 0 ? PANGO_ELLIPSIZE_START : PANGO_ELLIPSIZE_END);
+    }
+    layout.drawInRect(cr, CRect(x, y, x + w, y + h), align < 0 ? kLeftText : align > 0 ? kRightText : kCenterText,
+                      color);
 }
 
-double X11DialogWindow::textWidth(cairo_t* cr, const std::string& text, int bytes) {
-    const std::string part = bytes < 0 ? text : text.substr(0, static_cast<size_t>(bytes));
-    PangoLayout* layout = makeLayout(cr, part, false);
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
-    int tw = 0, th = 0;
-    pango_layout_get_pixel_size(layout, &tw, &th);
-    g_object_unref(layout);
-    return tw;
+double X11DialogWindow::caretX(const std::string& text, size_t index) {
+    TextLayout layout(kDialogFont);
+    layout.setText(text.data(), text.size());
+    return layout.getCaretX(index);
 }
+
+namespace {
+// The lines of a text, split at its newlines.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return lines;
+        start = end + 1;
+    }
+}
+}  // namespace
 
 void X11DialogWindow::measureParagraph(const std::string& text, double maxWidth, double& w, double& h) {
-    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cairo_t* cr = cairo_create(scratch);
-    PangoLayout* layout = makeLayout(cr, text, false);
-    pango_layout_set_width(layout, static_cast<int>(maxWidth * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    int tw = 0, th = 0;
-    pango_layout_get_pixel_size(layout, &tw, &th);
-    w = tw;
-    h = th;
-    g_object_unref(layout);
-    cairo_destroy(cr);
-    cairo_surface_destroy(scratch);
+    w = h = 0;
+    for (const std::string& line : linesOf(text)) {
+        TextLayout layout(kDialogFont);
+        layout.setWrapWidth(maxWidth);
+        layout.setText(line.data(), line.size());
+        w = std::max(w, layout.getWidth());
+        h += std::max(layout.getHeight(), layout.getLineHeight());
+    }
 }
 
-void X11DialogWindow::drawParagraph(cairo_t* cr, const std::string& text, double x, double y, double maxWidth) {
-    PangoLayout* layout = makeLayout(cr, text, false);
-    pango_layout_set_width(layout, static_cast<int>(maxWidth * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
+void X11DialogWindow::drawParagraph(cairo_t* cr, const std::string& text, const CColor& color, double x, double y,
+                                    double maxWidth) {
+    for (const std::string& line : linesOf(text)) {
+        TextLayout layout(kDialogFont);
+        layout.setWrapWidth(maxWidth);
+        layout.setText(line.data(), line.size());
+        layout.draw(cr, x, y, color);
+        y += std::max(layout.getHeight(), layout.getLineHeight());
+    }
 }
 
 void X11DialogWindow::drawButton(cairo_t* cr, double x, double y, double w, double h, const std::string& label,
@@ -388,6 +333,5 @@ void X11DialogWindow::drawButton(cairo_t* cr, double x, double y, double w, doub
     cairo_set_line_width(cr, focused ? 2.0 : 1.0);
     cairo_set_source_rgb(cr, focused ? 0.20 : 0.45, focused ? 0.40 : 0.47, focused ? 0.75 : 0.50);
     cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    drawText(cr, label, x + 4, y, w - 8, h, 0);
+    drawText(cr, label, MakeCColor(26, 26, 26), x + 4, y, w - 8, h, 0, 0);
 }

@@ -1,22 +1,20 @@
 #pragma once
 // The base of the kit's own dialog windows (the alert, the file chooser): a top-level X
 // window on a connection of its own, painted with cairo, its keys read through the
-// keyboard layout (xkbcommon), run modally while the editor window that opened it keeps
+// keyboard layout, run modally while the editor window that opened it keeps
 // painting. Errors of its requests come back on its own connection and are dropped there.
 #include <cairo.h>
 
 #include <cstdint>
 #include <string>
 
+#include "platform/gui/CColor.h"
+#include "platform/gui/CEvents.h"
+
 class CFrame;
 
-struct DialogKey {
-    uint32_t sym = 0;   // the X key symbol (XK_Return, ...) in the current layout
-    std::string text;   // what the key types, UTF-8; empty for keys that type nothing
-    bool shift = false;
-    bool control = false;
-    bool alt = false;
-};
+// What a key types, as UTF-8: empty for keys that type nothing (and with Ctrl or Alt).
+std::string typedText(const VstKeyCode& key);
 
 class X11DialogWindow {
 public:
@@ -39,7 +37,8 @@ public:
 
 protected:
     virtual void draw(cairo_t* cr) = 0;
-    virtual void onKey(const DialogKey& key) { (void)key; }
+    // A key press, through the keyboard layout (as the editor window reads keys).
+    virtual void onKey(const VstKeyCode& key) { (void)key; }
     // Buttons as X numbers them (1 left, 3 right, 4 and 5 the wheel).
     virtual void onPress(int x, int y, int button, bool doubleClick) {
         (void)x, (void)y, (void)button, (void)doubleClick;
@@ -49,17 +48,18 @@ protected:
     // The window manager's close box.
     virtual void onCloseRequest() { finish(); }
 
-    // Text drawn with Pango in the dialogs' font: `text` (any bytes; what is not UTF-8
-    // shows as replacement marks) in the box x, y, w, h, vertically centred; `align` -1
-    // left, 0 centred, 1 right; too long a line is cut with an ellipsis at `ellipsize`
-    // (-1 its start, 1 its end).
-    static void drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
-                         int align = -1, int ellipsize = 1, bool bold = false);
-    // The pixel width of `text` in the dialogs' font (the first `bytes` of it, -1: all).
-    static double textWidth(cairo_t* cr, const std::string& text, int bytes = -1);
-    // The size a wrapped text of at most `maxWidth` takes.
+    // One line of text in the dialogs' font: `text` (any bytes; what is not UTF-8 shows as
+    // "?") in the box x, y, w, h, vertically centred; `align` -1 left, 0 centred, 1 right;
+    // too long a line is cut with an ellipsis at `ellipsize` (-1 its start, 1 its end, 0
+    // not cut).
+    static void drawText(cairo_t* cr, const std::string& text, const CColor& color, double x, double y, double w,
+                         double h, int align = -1, int ellipsize = 1, bool bold = false);
+    // The x of the caret before byte `index` of `text`, in the dialogs' font.
+    static double caretX(const std::string& text, size_t index);
+    // Lines split at '\n', each wrapped at `maxWidth`: their size, and their drawing.
     static void measureParagraph(const std::string& text, double maxWidth, double& w, double& h);
-    static void drawParagraph(cairo_t* cr, const std::string& text, double x, double y, double maxWidth);
+    static void drawParagraph(cairo_t* cr, const std::string& text, const CColor& color, double x, double y,
+                              double maxWidth);
     // A push button: face, frame and centred label; `focused` marks the default one.
     static void drawButton(cairo_t* cr, double x, double y, double w, double h, const std::string& label,
                            bool pressed, bool focused);
@@ -72,6 +72,3 @@ private:
     bool finished = false;
     bool dirty = true;
 };
-
-// Valid UTF-8 for display: bytes that are not are replaced by U+FFFD.
-std::string displayText(const std::string& bytes);

@@ -25,24 +25,7 @@ constexpr double kButtonWidth = 90;
 constexpr double kButtonHeight = 28;
 constexpr size_t kMaxName = 255;
 constexpr double kTypeAheadSeconds = 1.0;
-
-// X key symbols.
-enum : uint32_t {
-    kKeyBackSpace = 0xff08,
-    kKeyTab = 0xff09,
-    kKeyReturn = 0xff0d,
-    kKeyEscape = 0xff1b,
-    kKeyHome = 0xff50,
-    kKeyLeft = 0xff51,
-    kKeyUp = 0xff52,
-    kKeyRight = 0xff53,
-    kKeyDown = 0xff54,
-    kKeyPageUp = 0xff55,
-    kKeyPageDown = 0xff56,
-    kKeyEnd = 0xff57,
-    kKeyEnter = 0xff8d,
-    kKeyDelete = 0xffff,
-};
+const CColor kInk = MakeCColor(26, 26, 26);
 
 struct Entry {
     std::string name;  // bytes as the folder holds them
@@ -98,8 +81,7 @@ protected:
         cairo_paint(cr);
 
         // The folder and the way up.
-        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-        drawText(cr, folder, kMargin, kMargin, upX() - 2 * kMargin, 24, -1, -1, true);
+        drawText(cr, folder, kInk, kMargin, kMargin, upX() - 2 * kMargin, 24, -1, -1, true);
         drawButton(cr, upX(), kMargin, 70, 24, "Up", pressed == kPressUp, false);
 
         // The list.
@@ -127,20 +109,15 @@ protected:
                 cairo_fill(cr);
             }
             const bool light = index == selected && !nameFocus;
-            if (e.folder) {
-                cairo_set_source_rgb(cr, light ? 1 : 0.55, light ? 1 : 0.42, light ? 1 : 0.10);
-            } else {
-                cairo_set_source_rgb(cr, light ? 1 : 0.1, light ? 1 : 0.1, light ? 1 : 0.1);
-            }
-            drawText(cr, e.folder ? e.name + "/" : e.name, kMargin + 8, y, kWidth - 2 * kMargin - 16, kRow);
+            const CColor ink = light ? MakeCColor(255, 255, 255) : e.folder ? MakeCColor(140, 107, 26) : kInk;
+            drawText(cr, e.folder ? e.name + "/" : e.name, ink, kMargin + 8, y, kWidth - 2 * kMargin - 16, kRow);
         }
         cairo_restore(cr);
 
         // The name field.
         if (save) {
             const double y = nameTop();
-            cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-            drawText(cr, "Name:", kMargin, y, 60, 26);
+            drawText(cr, "Name:", kInk, kMargin, y, 60, 26);
             const double x = nameX(), w = kWidth - kMargin - x;
             cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, 25);
             cairo_set_source_rgb(cr, 1, 1, 1);
@@ -153,15 +130,15 @@ protected:
             }
             cairo_stroke(cr);
             // Scrolled so that the caret is always in view.
-            const double caretAt = textWidth(cr, name, static_cast<int>(caret));
+            const double caretAt = caretX(name, caret);
             const double room = w - 12;
             const double shift = caretAt > room ? caretAt - room : 0;
             cairo_save(cr);
             cairo_rectangle(cr, x + 2, y + 2, w - 4, 22);
             cairo_clip(cr);
-            cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-            drawText(cr, name, x + 6 - shift, y, 4096, 26, -1, 1);
+            drawText(cr, name, kInk, x + 6 - shift, y, 4096, 26, -1, 0);
             if (nameFocus) {
+                cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
                 cairo_rectangle(cr, x + 6 - shift + caretAt, y + 5, 1, 16);
                 cairo_fill(cr);
             }
@@ -169,7 +146,6 @@ protected:
         }
 
         // The types shown, or what the last action has to say.
-        cairo_set_source_rgb(cr, message.empty() ? 0.35 : 0.65, message.empty() ? 0.35 : 0.10, message.empty() ? 0.35 : 0.05);
         std::string line = message;
         if (line.empty()) {
             for (const CFileExtension& t : types) {
@@ -177,23 +153,24 @@ protected:
                 line += (t.getDescription().empty() ? t.getExtension() : t.getDescription()) + " (*." + t.getExtension() + ")";
             }
         }
-        drawText(cr, line, kMargin, kHeight - kMargin - kButtonHeight - 26, kWidth - 2 * kMargin, 20);
+        drawText(cr, line, message.empty() ? MakeCColor(90, 90, 90) : MakeCColor(166, 26, 13), kMargin,
+                 kHeight - kMargin - kButtonHeight - 26, kWidth - 2 * kMargin, 20);
 
         const double by = kHeight - kMargin - kButtonHeight;
         drawButton(cr, cancelX(), by, kButtonWidth, kButtonHeight, "Cancel", pressed == kPressCancel, false);
         drawButton(cr, acceptX(), by, kButtonWidth, kButtonHeight, save ? "Save" : "Open", pressed == kPressAccept, true);
     }
 
-    void onKey(const DialogKey& key) override {
-        switch (key.sym) {
-            case kKeyEscape: finish(); return;
-            case kKeyReturn:
-            case kKeyEnter: activate(); return;
-            case kKeyUp: select(selected - 1, true); return;
-            case kKeyDown: select(selected + 1, true); return;
-            case kKeyPageUp: select(selected - visibleRows(), true); return;
-            case kKeyPageDown: select(selected + visibleRows(), true); return;
-            case kKeyTab:
+    void onKey(const VstKeyCode& key) override {
+        switch (key.virt) {
+            case VKEY_ESCAPE: finish(); return;
+            case VKEY_RETURN:
+            case VKEY_ENTER: activate(); return;
+            case VKEY_UP: select(selected - 1); return;
+            case VKEY_DOWN: select(selected + 1); return;
+            case VKEY_PAGEUP: select(selected - visibleRows()); return;
+            case VKEY_PAGEDOWN: select(selected + visibleRows()); return;
+            case VKEY_TAB:
                 if (save) {
                     nameFocus = !nameFocus;
                     redraw();
@@ -202,41 +179,38 @@ protected:
             default: break;
         }
         if (save && nameFocus) {
-            switch (key.sym) {
-                case kKeyLeft: caret = previousChar(caret); redraw(); return;
-                case kKeyRight: caret = nextChar(caret); redraw(); return;
-                case kKeyHome: caret = 0; redraw(); return;
-                case kKeyEnd: caret = name.size(); redraw(); return;
-                case kKeyDelete:
+            switch (key.virt) {
+                case VKEY_LEFT: caret = previousChar(caret); redraw(); return;
+                case VKEY_RIGHT: caret = nextChar(caret); redraw(); return;
+                case VKEY_HOME: caret = 0; redraw(); return;
+                case VKEY_END: caret = name.size(); redraw(); return;
+                case VKEY_DELETE:
                     if (caret < name.size()) editName(caret, nextChar(caret) - caret, "");
                     return;
                 default: break;
             }
         }
-        if (key.sym == kKeyHome) {
-            select(0, true);
-            return;
+        switch (key.virt) {
+            case VKEY_HOME: select(0); return;
+            case VKEY_END: select(static_cast<int>(entries.size()) - 1); return;
+            case VKEY_BACK:
+                if (save && caret > 0) {
+                    nameFocus = true;
+                    const size_t from = previousChar(caret);
+                    editName(from, caret - from, "");
+                } else {
+                    goUp();
+                }
+                return;
+            default: break;
         }
-        if (key.sym == kKeyEnd) {
-            select(static_cast<int>(entries.size()) - 1, true);
-            return;
-        }
-        if (key.sym == kKeyBackSpace) {
-            if (save && caret > 0) {
-                nameFocus = true;
-                const size_t from = previousChar(caret);
-                editName(from, caret - from, "");
-            } else {
-                goUp();
-            }
-            return;
-        }
-        if (key.text.empty()) return;
+        const std::string text = typedText(key);
+        if (text.empty()) return;
         if (save) {
             nameFocus = true;
-            editName(caret, 0, key.text);
+            editName(caret, 0, text);
         } else {
-            typeAhead(key.text);
+            typeAhead(text);
         }
     }
 
@@ -260,7 +234,7 @@ protected:
         if (y >= listTop() && y < listBottom() && x >= kMargin && x < kWidth - kMargin) {
             const int index = scroll + static_cast<int>((y - listTop() - 1) / kRow);
             if (index < 0 || index >= static_cast<int>(entries.size())) return;
-            select(index, false);
+            select(index);
             if (doubleClick) {
                 if (!entries[index].folder && save) confirmed = folder + withExtension(entries[index].name);
                 activate();
@@ -352,7 +326,7 @@ private:
         redraw();
     }
 
-    void select(int index, bool fromKeyboard) {
+    void select(int index) {
         if (entries.empty()) return;
         index = std::max(0, std::min(index, static_cast<int>(entries.size()) - 1));
         selected = index;
@@ -361,7 +335,6 @@ private:
             caret = name.size();
         }
         nameFocus = false;
-        (void)fromKeyboard;
         message.clear();
         keepInView();
         redraw();
@@ -472,7 +445,7 @@ private:
         typed += text;
         for (size_t i = 0; i < entries.size(); ++i) {
             if (startsWithIgnoringCase(entries[i].name, typed)) {
-                select(static_cast<int>(i), true);
+                select(static_cast<int>(i));
                 return;
             }
         }
