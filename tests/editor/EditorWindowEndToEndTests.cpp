@@ -178,6 +178,10 @@ constexpr const char* kMenu = "299 253";
 constexpr const char* kRockerLeft = "318 253";
 constexpr const char* kRockerRight = "339 253";
 constexpr const char* kManual = "843 253";
+constexpr const char* kStoreA = "358 253";
+constexpr const char* kRecallA = "380 253";
+constexpr const char* kStoreB = "401 253";
+constexpr const char* kRecallB = "423 253";
 
 TEST_F(EditorWindowEndToEnd, ANameTypedInTheStripBecomesTheHostsProgramName) {
     struct Case {
@@ -252,6 +256,33 @@ TEST_F(EditorWindowEndToEnd, AChoiceInThePresetMenuSelectsThatPreset) {
                                      std::string("click ") + kMenu + "; idle 2; " + c.keys, "--print-programs"});
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(programName(run), c.expected) << c.keys;
+    }
+}
+
+TEST_F(EditorWindowEndToEnd, MemoButtonsStoreAndRecallTheCurrentPreset) {
+    const std::string config = ::testing::TempDir() + "zyl-strip-memos-" + std::to_string(getpid());
+    mkdir(config.c_str(), 0755);
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config};
+    auto click = [](const char* where) { return std::string("click ") + where + "; "; };
+    struct Case {
+        const char* what;
+        std::string gestures;
+        const char* expected;  // the host's program name at the end
+    };
+    const Case cases[] = {
+        {"memo A: store on preset 2, step on, recall", click(kStoreA) + click(kRockerRight) + click(kRecallA),
+         "Classic III"},
+        {"memo B likewise", click(kStoreB) + click(kRockerRight) + click(kRecallB), "Classic III"},
+        {"memo A, stored by the last run, in a new process on preset 4", click(kRockerRight) + click(kRockerRight) +
+                                                                             click(kRecallA),
+         "Classic III"},
+    };
+    for (const Case& c : cases) {
+        const HostRun run =
+            runHost({"editor", "--idles", "2", "--preset", "2", "--gestures", c.gestures, "--print-programs"}, env);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(programName(run), c.expected) << c.what;
+        EXPECT_NE(run.output.find(" 2 Classic III\n"), std::string::npos) << c.what;  // the source stays
     }
 }
 
