@@ -223,19 +223,29 @@ TEST_F(EditorWindowEndToEnd, ANameTypedInTheStripBecomesTheHostsProgramName) {
 
 TEST_F(EditorWindowEndToEnd, TheRockerStepsAndStopsAtBothEnds) {
     const std::string chunk = numberedChunk();
+    const std::string left = std::string("click ") + kRockerLeft, right = std::string("click ") + kRockerRight;
     struct Case {
         const char* preset;
-        const char* where;
+        std::string gestures;
         const char* expected;
     };
     const Case cases[] = {
-        {"15", kRockerRight, "P15"}, {"0", kRockerLeft, "P00"}, {"5", kRockerRight, "P06"}, {"5", kRockerLeft, "P04"},
+        {"15", right, "P15"},
+        {"0", left, "P00"},
+        {"5", right, "P06"},
+        {"5", left, "P04"},
+        {"5", "wheel 330 253 4", "P04"},  // a turn away steps back
+        {"5", "wheel 330 253 5; idle 20; wheel 330 253 5", "P07"},
+        {"0", "wheel 330 253 4", "P00"},
+        // The arrow keys a host forwards, once the rocker has the focus from a click.
+        {"5", right + "; editkey Left; idle 20; editkey Left; idle 20; editkey Left", "P03"},
+        {"14", right + "; editkey Right; idle 20; editkey Right", "P15"},
     };
     for (const Case& c : cases) {
-        const HostRun run = runHost({"editor", "--idles", "2", "--chunk", chunk, "--preset", c.preset, "--gestures",
-                                     std::string("click ") + c.where, "--print-programs"});
+        const HostRun run = runHost({"editor", "--idles", "20", "--chunk", chunk, "--preset", c.preset, "--gestures",
+                                     c.gestures, "--print-programs"});
         ASSERT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(programName(run), c.expected) << c.preset << " " << c.where;
+        EXPECT_EQ(programName(run), c.expected) << c.preset << ": " << c.gestures;
     }
 }
 
