@@ -129,6 +129,10 @@ protected:
     void stripSetNameText(const char* name24);
     // Applies what other threads recorded.  [ui thread]
     void applyPendingStrip();
+    // The menu's current entry, its title, the name field's text.  [ui thread]
+    void showSelection(int preset);
+    void showCurrentTitle(const char* text);
+    void showNameText(const char* text);
     // Opens the manual with the desktop's viewer; an alert when that fails.  [ui thread]
     void openManual();
 

@@ -215,9 +215,8 @@ void CPresetSystemEditor::valueChanged(CControl* control) {
             char typed[CTextLabel::kMaxTextBytes + 1];
             presetNameEdit->getText(typed);
             const std::string shown = cutName(typed, kNameFieldBytes);
-            presetNameEdit->setText(shown.c_str());
-            if (presetMenu)
-                if (CMenuItem* entry = presetMenu->getCurrent()) entry->setTitle(shown.c_str());
+            showNameText(shown.c_str());
+            showCurrentTitle(shown.c_str());
             // The effect keeps 23 bytes: cut where a character ends.
             fx->setPresetName(cutName(shown.c_str(), kStoredNameBytes).c_str());
             break;
@@ -226,10 +225,9 @@ void CPresetSystemEditor::valueChanged(CControl* control) {
             const int n = static_cast<int>(fx->getPresetNo());
             if (value == 0) return;
             const int next = value > 0 ? (n < kNumPresets - 1 ? n + 1 : n) : (n > 0 ? n - 1 : 0);
-            if (presetMenu) presetMenu->setCurrent(next, false);
-            stripCurrent.store(next, std::memory_order_relaxed);
+            showSelection(next);
             presetNameText(fx, next, name);
-            if (presetNameEdit) presetNameEdit->setText(name);
+            showNameText(name);
             fx->setPresetNo(next);
             fx->setPresetName(name);
             break;
@@ -237,13 +235,12 @@ void CPresetSystemEditor::valueChanged(CControl* control) {
         case kMenuTag: {
             if (!presetMenu) return;
             const int next = static_cast<int>(value + 0.5f);
-            presetMenu->setCurrent(next, false);
-            stripCurrent.store(next, std::memory_order_relaxed);
+            showSelection(next);
             const CMenuItem* entry = presetMenu->getCurrent();
             const std::string title = entry ? entry->getTitle() : "";
             fx->setPresetNo(next);
             fx->setPresetName(title.c_str());
-            if (presetNameEdit) presetNameEdit->setText(title.c_str());
+            showNameText(title.c_str());
             break;
         }
         case kLoadBankTag: loadBank(value == 0.5f); break;
@@ -289,14 +286,29 @@ void CPresetSystemEditor::openManual() {
     }
 }
 
+// On the window's thread a change supersedes what other threads recorded before it of
+// the same kind, also while the strip is absent (the next window reads the store).
+void CPresetSystemEditor::showSelection(int preset) {
+    stripCurrent.store(preset, std::memory_order_relaxed);
+    pendingSelection.store(-1, std::memory_order_relaxed);
+    if (presetMenu) presetMenu->setCurrent(preset, false);
+}
+
+void CPresetSystemEditor::showCurrentTitle(const char* text) {
+    const int k = stripCurrent.load(std::memory_order_relaxed);
+    if (k >= 0 && k < kNumPresets) pendingTitles.fetch_and(~(1u << k), std::memory_order_relaxed);
+    if (!presetMenu) return;
+    if (CMenuItem* entry = presetMenu->getCurrent()) entry->setTitle(text);
+}
+
+void CPresetSystemEditor::showNameText(const char* text) {
+    pendingNameText.store(false, std::memory_order_relaxed);
+    if (presetNameEdit) presetNameEdit->setText(text);
+}
+
 void CPresetSystemEditor::stripSelect(int preset) {
     if (preset < 0 || preset >= kNumPresets) return;
-    if (onUiThread()) {
-        if (!presetMenu) return;
-        presetMenu->setCurrent(preset, false);
-        stripCurrent.store(preset, std::memory_order_relaxed);
-        return;
-    }
+    if (onUiThread()) return showSelection(preset);
     stripCurrent.store(preset, std::memory_order_relaxed);
     pendingSelection.store(preset, std::memory_order_release);
 }
@@ -304,11 +316,9 @@ void CPresetSystemEditor::stripSelect(int preset) {
 void CPresetSystemEditor::stripSetCurrentTitle(const char* name24) {
     if (!name24) return;
     if (onUiThread()) {
-        if (!presetMenu) return;
         char text[kPresetNameSize + 1];
         nameText(name24, text);
-        if (CMenuItem* entry = presetMenu->getCurrent()) entry->setTitle(text);
-        return;
+        return showCurrentTitle(text);
     }
     const int k = stripCurrent.load(std::memory_order_relaxed);
     if (k < 0 || k >= kNumPresets) return;
@@ -319,11 +329,9 @@ void CPresetSystemEditor::stripSetCurrentTitle(const char* name24) {
 void CPresetSystemEditor::stripSetNameText(const char* name24) {
     if (!name24) return;
     if (onUiThread()) {
-        if (!presetNameEdit) return;
         char text[kPresetNameSize + 1];
         nameText(name24, text);
-        presetNameEdit->setText(text);
-        return;
+        return showNameText(text);
     }
     pendingName.store(name24);
     pendingNameText.store(true, std::memory_order_release);

@@ -325,6 +325,26 @@ TEST_F(StripTest, HostRenamesFromOtherThreadsShowAtTheNextIdle) {
     EXPECT_EQ(fieldText(), "Closed, elsewhere");
 }
 
+TEST_F(StripTest, AChangeOnTheWindowsThreadSupersedesWhatOthersRecordedBefore) {
+    auto chunkOn = [&](int preset) {
+        fx->setPresetNo(preset);
+        void* data = nullptr;
+        const VstInt32 size = fx->getChunk(&data, false);
+        return std::vector<char>(static_cast<char*>(data), static_cast<char*>(data) + size);
+    };
+    std::vector<char> nine = chunkOn(9), four = chunkOn(4);
+    editor->close();
+    // Another thread restores preset 9 while the window is closed: recorded for the strip...
+    std::thread([&] { fx->setChunk(nine.data(), static_cast<VstInt32>(nine.size()), false); }).join();
+    // ...and the window's thread restores preset 4 after it, also while closed.
+    fx->setChunk(four.data(), static_cast<VstInt32>(four.size()), false);
+    openWindow();
+    editor->idle();
+    EXPECT_EQ(fx->getPresetNo(), 4);
+    EXPECT_EQ(editor->getPresetMenu()->getCurrentIndex(), 4);
+    EXPECT_EQ(fieldText(), storedName(4));
+}
+
 // The strip's controls by themselves, with a listener that records the values it hears.
 class Recorder : public CControlListener {
 public:
