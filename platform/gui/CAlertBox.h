@@ -3,8 +3,8 @@
 // on the button or the window's close box close it.
 class CFrame;
 
-// Shows `text` (lines split at '\n'; bytes that are not UTF-8 are shown as replacement
-// marks) and returns when the user has closed the alert. `owner`, the editor window, keeps
+// Shows `text` (lines split at '\n'; bytes that are not UTF-8 are shown as "?") and
+// returns when the user has closed the alert. `owner`, the editor window, keeps
 // redrawing meanwhile and takes no input; it may be null. Without a display the text goes
 // to standard error and the call returns at once.  [ui thread]
 void showModalAlert(CFrame* owner, const char* text);

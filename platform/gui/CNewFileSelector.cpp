@@ -1,15 +1,25 @@
 #include "platform/gui/CNewFileSelector.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/gui/CFrame.h"
+#include "platform/gui/DesktopFileChooser.h"
 
 namespace {
 FileChooserPresenter currentPresenter = nullptr;
 
 bool runRealChooser(CNewFileSelector& selector) {
-    (void)selector;
-    return false;
+    const FileChooserKind kind = pickFileChooser();
+    if (kind != FileChooserKind::builtin) {
+        bool failed = false;
+        if (runDesktopFileChooser(selector, kind, failed)) return true;
+        if (!failed) return false;
+        // A chooser that cannot run (no display for it, a broken install) still leaves a way
+        // to load and save.
+        std::fprintf(stderr, "Zyl: the desktop file chooser did not run; using the built-in one\n");
+    }
+    return runBuiltinFileChooser(selector);
 }
 }  // namespace
 

@@ -9,9 +9,13 @@
 // user-interface thread keeps its window redrawn with it.
 using ProcessWaitIdle = std::function<void()>;
 
+constexpr int kStatusLost = -2;
+
 struct ProcessResult {
     bool started = false;  // false: the program could not be started (not found, ...)
-    int exitStatus = -1;   // its exit status; -1 when not started or ended by a signal
+    // Its exit status; -1 when not started or ended by a signal, kStatusLost when the host
+    // reaped it first (a SIGCHLD handler of its own).
+    int exitStatus = -1;
     std::string output;    // its standard output, when asked for (bytes as written)
 };
 
@@ -22,8 +26,10 @@ ProcessResult runProgram(const std::vector<std::string>& argv, bool captureOutpu
                          const ProcessWaitIdle& idle = {});
 
 // Opens the document at `path` with the desktop's viewer (xdg-open, the path as its one
-// argument). False when xdg-open cannot be started or exits with a non-zero status.
-// [any thread]
+// argument). False when xdg-open cannot be started or exits with a non-zero status (a
+// status the host reaped first counts as success). An
+// xdg-open still running after a few seconds runs the viewer itself: it counts as opened
+// and is left running (and reaped by a later call).  [any thread]
 bool openDocument(const std::string& path, const ProcessWaitIdle& idle = {});
 
 // True when `program` (no "/") names an executable file in a folder of the PATH.

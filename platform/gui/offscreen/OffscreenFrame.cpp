@@ -59,6 +59,7 @@ IPlatformWindow* OffscreenFrame::createWindow(IPlatformWindowOwner* owner, const
     r.offset(-screenOrigin.x, -screenOrigin.y);
     auto* window = new OffscreenWindow(this, owner, r, type);
     windows.push_back(window);
+    if (type == PlatformWindowType::kPopup) pointer.cancelHeldButtons();
     return window;
 }
 

@@ -491,6 +491,7 @@ IPlatformWindow* X11Frame::createWindow(IPlatformWindowOwner* owner, const CRect
     w->deleteAtom = deleteAtom;
     windows.push_back(w);
     if (popup) {
+        pointer.cancelHeldButtons();
         // The pointer and keyboard go to the list, wherever the pointer is: a press outside
         // reaches it too, with coordinates outside its rectangle.
         const uint16_t pointerEvents =
