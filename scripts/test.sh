@@ -72,7 +72,9 @@ echo "== ThreadSanitizer"
 configure "$root/build-tsan" -DZYL_SANITIZE=thread -DZYL_BUILD_BENCH=OFF
 cmake --build "$root/build-tsan" -j "$jobs"
 # The engine's numeric suites (label engine) run one thread and check no thread contract.
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest "$root/build-tsan" -LE engine || status=1
+# The suppressions name only libraries the checker cannot see into (Pango's font threads).
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$top/scripts/tsan-suppressions.txt" \
+  run_ctest "$root/build-tsan" -LE engine || status=1
 
 echo "== RealtimeSanitizer"
 CC=clang-22 CXX=clang++-22 configure "$root/build-rtsan" -DZYL_BUILD_RTSAN=ON -DZYL_BUILD_BENCH=OFF
