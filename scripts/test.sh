@@ -31,7 +31,7 @@ run_ctest() { # folder, then ctest arguments
   local dir=$1; shift
   local log; log=$(mktemp)
   set +e
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$log"
+  (cd "$dir" && ctest --output-on-failure --timeout 600 -j "$jobs" "$@") 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   set -e
   grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" >> "$summary" || true
