@@ -68,21 +68,18 @@ MurmexAlg::MurmexAlg() {
     postIndex = 255;
     phaseCounter = 0;
 
-    setPresence(0.5f);
-    setDamp(0.5f);
-    setLowDamp(0.5f);
-    setToneBalance(0.5f);
+    // The requests of a new engine, applied at once: presence 0.5, damping 0.1, decay
+    // 0.5, low damping 0.5, tone balance 0. The diffusion request (0.3) is what the
+    // springs hold already, the feed gate is open.
+    for (Requested<float>* r : {&presence, &damp, &decay, &lowDamp, &toneBalance}) r->request(r->latest());
+    applySettings();
     // 10 Hz until the first setHPF or setSampleRate, although hpfFreq reads 20; taken
     // through the same law (1.4142 x 10 / 44100 in double).
     hpfCoef = hpfCoefFor(10.0f, baseRate());
     clear();
-    setDecay(0.5f);
-    setDamp(0.1f);
-    setToneBalance(0.0f);
     wetTarget = 1.0f;
     dryTarget = 0.5f;
     spreadTarget = 1.0f;
-    hpfFreq = 20.0f;
 
     initFastPath();
     suspend();
@@ -102,15 +99,18 @@ float MurmexAlg::baseRate() const { return 4.0f * innerRateFor(sampleRate); }
 // ---------------------------------------------------------------- lifecycle
 
 void MurmexAlg::setSampleRate(float rate) {
+    // Requests made before take effect at the rate they were made at: a spring's
+    // damping keeps the rate of the last setDamp.
+    applySettings();
     float engineRate = rate;
     if (rate > 192000.0f) engineRate = 192000.0f;
     else if (!(rate >= 44100.0f)) engineRate = 44100.0f;  // NaN included
     sampleRate = engineRate;
     const float inner = innerRateFor(engineRate);
 
-    setPresence(presence);
+    designPresence(presence.latest());
     // The base rate of the new rate (4 x the inner rate), as the presence design uses.
-    hpfCoef = hpfCoefFor(hpfFreq, 4.0f * inner);
+    hpfCoef = hpfCoefFor(hpfFreq.latest(), 4.0f * inner);
     zero(presenceStateL);
     zero(presenceStateR);
     for (SingleSpringAlg* s : springs) s->setSampleRate(engineRate, inner);
@@ -132,7 +132,7 @@ void MurmexAlg::resume() {
     rateIndex = sr > 160000.0f ? 2 : sr > 80000.0f ? 1 : 0;
     // A partial group belongs to the stream before the resume (and maybe another factor).
     preFill = 0;
-    setDecay(decay);
+    applyDecay(decay.latest());
 }
 
 void MurmexAlg::clear() {
@@ -167,11 +167,8 @@ void MurmexAlg::suspend() {
 
 // ---------------------------------------------------------------- setters
 
-void MurmexAlg::setFeed(int f) {
-    const int v = f < 0 ? 0 : f > 1 ? 1 : f;
-    feed = v;
-    feedGate = 1 - v;
-}
+// Every setter records its request only; applySettings derives the rest.
+void MurmexAlg::setFeed(int f) { feed.request(f < 0 ? 0 : f > 1 ? 1 : f); }
 
 // Only the request is stored; the audio thread compares it with the running
 // configuration at every inner frame and starts the fade itself, so no request can
@@ -185,18 +182,34 @@ void MurmexAlg::setPan(float p) { panTarget = p; }
 void MurmexAlg::setPanBal(int m) { panBal = m; }
 void MurmexAlg::setMonoStereo(int m) { monoStereo = m; }
 void MurmexAlg::setTrimLevel(float g) { trimLevel = g; }
+void MurmexAlg::setHPF(float hz) { hpfFreq.request(hz); }
+void MurmexAlg::setPresence(float v) { presence.request(v); }
+void MurmexAlg::setDamp(float v) { damp.request(v); }
+void MurmexAlg::setDecay(float v) { decay.request(v); }
+void MurmexAlg::setDiffusion(float v) { diffusion.request(v); }
+void MurmexAlg::setLowDamp(float v) { lowDamp.request(v); }
+void MurmexAlg::setToneBalance(float v) { toneBalance.request(v); }
 
-void MurmexAlg::setHPF(float hz) {
-    hpfFreq = hz;
-    hpfCoef = hpfCoefFor(hz, baseRate());
+void MurmexAlg::applySettings() {
+    int f;
+    if (feed.take(f)) feedGate = 1 - f;
+    float v;
+    if (hpfFreq.take(v)) applyHPF(v);
+    if (presence.take(v)) designPresence(v);
+    if (damp.take(v)) applyDamp(v);
+    if (decay.take(v)) applyDecay(v);
+    if (diffusion.take(v)) applyDiffusion(v);
+    if (lowDamp.take(v)) applyLowDamp(v);
+    if (toneBalance.take(v)) applyToneBalance(v);
 }
+
+void MurmexAlg::applyHPF(float hz) { hpfCoef = hpfCoefFor(hz, baseRate()); }
 
 // Peaking equaliser, centre 1700 Hz, Q 0.31, boost 18 v dB, with a compensating gain.
 // Reading of the open precision: every intermediate in double except w0, which is
 // rounded to float so that its sine and cosine are taken in single precision; A is
 // kept in double; the five coefficients and the gain are rounded to float once.
-void MurmexAlg::setPresence(float v) {
-    presence = v;
+void MurmexAlg::designPresence(float v) {
     const double B = baseRate();
     const double G = 18.0 * static_cast<double>(v);
     const float gain = static_cast<float>(std::pow(10.0, -0.0315 * G));
@@ -207,7 +220,6 @@ void MurmexAlg::setPresence(float v) {
     const double Q = 0.31 * (1.0 - std::pow(1700.0 / (0.5001 * static_cast<double>(static_cast<float>(sampleRate))), 2.8));
     const double alpha = sinW0 / (2.0 * Q);
     const double a0 = 1.0 + alpha / A;
-    // Each coefficient on its own: a block may see some new and some old.
     a1 = static_cast<float>(-2.0 * cosW0 / a0);
     a2 = static_cast<float>((1.0 - alpha / A) / a0);
     b0 = static_cast<float>((1.0 + alpha * A) / a0);
@@ -217,27 +229,26 @@ void MurmexAlg::setPresence(float v) {
 }
 
 // f = 400 x 12.5^v Hz in double, handed to the springs as float.
-void MurmexAlg::setDamp(float v) {
+void MurmexAlg::applyDamp(float v) {
     const float f = static_cast<float>(400.0 * std::pow(12.5, static_cast<double>(v)));
     for (SingleSpringAlg* s : springs) s->setHighDampFreq(f);
 }
 
-void MurmexAlg::setDecay(float v) {
-    decay = v;
+void MurmexAlg::applyDecay(float v) {
     for (SingleSpringAlg* s : springs) s->setDecay(v);
 }
 
-void MurmexAlg::setDiffusion(float v) {
+void MurmexAlg::applyDiffusion(float v) {
     for (SingleSpringAlg* s : springs) s->setSpringDiffusion(v);
 }
 
 // f = 70 x 40^v Hz in double, handed to the springs as float.
-void MurmexAlg::setLowDamp(float v) {
+void MurmexAlg::applyLowDamp(float v) {
     const float f = static_cast<float>(70.0 * std::pow(40.0, static_cast<double>(v)));
     for (SingleSpringAlg* s : springs) s->setLowDampFreq(f);
 }
 
-void MurmexAlg::setToneBalance(float v) {
+void MurmexAlg::applyToneBalance(float v) {
     for (SingleSpringAlg* s : springs) s->setTone(v);
 }
 
@@ -280,6 +291,7 @@ void straightforward::MurmexAlg::processFastReplacingMonoLowCPU(float** inputs, 
 }
 
 MurmexAlg::BlockCoefs MurmexAlg::blockStart() {
+    applySettings();
     BlockCoefs bc;
     // Both coefficients: the power in double, rounded to float.
     bc.k = static_cast<float>(1.0 - std::pow(0.1091012, 5.0 / static_cast<double>(static_cast<float>(sampleRate))));

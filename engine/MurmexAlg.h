@@ -7,8 +7,12 @@
 // host rate, dry gain, and the dry and wet peak meters.
 //
 // Threads: the setters and getters may run on any thread while the audio thread is
-// inside a block processor; every value they share with it is a relaxed atomic.
-// setSampleRate, resume, suspend and clear run while no block is processed.
+// inside a block processor. A setter only records its request (a relaxed atomic);
+// each block processor, as it starts, derives what changed from the latest requests
+// (the presence design, the high-pass coefficient, the feed gate, the gains of the
+// six springs), so a block runs wholly on one design of each setting, whichever
+// threads set it and however their calls interleave. setSampleRate, resume,
+// suspend and clear run while no block is processed.
 //
 // Non-finite values never stay in the audio state: a non-finite conditioned sample
 // enters the reverb as silence; the high-pass and presence memories and the smoothed
@@ -93,6 +97,16 @@ private:
 
     // Shared by both kinds of block processor.
     BlockCoefs blockStart();
+    // The requests that came since the last call, derived and applied. [audio thread,
+    // or while no block is processed]
+    void applySettings();
+    void designPresence(float v);
+    void applyHPF(float hz);
+    void applyDamp(float v);
+    void applyDecay(float v);
+    void applyDiffusion(float v);
+    void applyLowDamp(float v);
+    void applyToneBalance(float v);
     // G: the denormal guard's written form or its fast form (engine_steps).
     template <bool Mono, class G>
     int toBaseRate(const float* inL, const float* inR, int count, int factor, int at);  // into baseIn[at..]
@@ -177,7 +191,7 @@ private:
     float presenceStateL[4] = {};  // x1, x2, y1, y2
     float presenceStateR[4] = {};
     Relaxed<float> presenceGain{1.0f};
-    Relaxed<float> presence{0.5f};
+    Requested<float> presence{0.5f};
     Relaxed<float> trimLevel{1.0f};
     int rateIndex = 0;
     Relaxed<float> sampleRate{44100.0f};
@@ -203,7 +217,7 @@ private:
     int outIndex = 63;
     int phaseCounter = 0;
     SingleSpringAlg* springs[6] = {};
-    Relaxed<int> feed{1};
+    Requested<int> feed{1};
     Relaxed<float> spreadTarget{1.0f};
     float spread = 1.0f;
     Relaxed<float> panTarget{0.5f};
@@ -212,8 +226,13 @@ private:
     float wetGain = 1.0f;
     Relaxed<float> dryTarget{0.5f};
     float dryGain = 0.5f;
-    Relaxed<float> decay{0.5f};
-    Relaxed<float> hpfFreq{20.0f};
+    Requested<float> decay{0.5f};
+    Requested<float> hpfFreq{20.0f};
+    // The springs' settings as last requested (they hold the derived values).
+    Requested<float> damp{0.1f};
+    Requested<float> diffusion{0.3f};
+    Requested<float> lowDamp{0.5f};
+    Requested<float> toneBalance{0.0f};
     Relaxed<int> feedGate{0};
     float hpfStateL = 0.0f;
     float hpfStateR = 0.0f;

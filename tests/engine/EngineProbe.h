@@ -61,19 +61,25 @@ private:
 class MurmexProbe {
 public:
     explicit MurmexProbe(MurmexAlg& e) : e(e) {}
-    SingleSpringAlg& spring(int i) { return *e.springs[i]; }
+    // The readers of derived values apply the pending requests first, as the next
+    // block would.
+    void settle() const { e.applySettings(); }
+    SingleSpringAlg& spring(int i) {
+        settle();
+        return *e.springs[i];
+    }
     float sampleRate() const { return e.sampleRate; }
     int rateIndex() const { return e.rateIndex; }
-    float hpfCoef() const { return e.hpfCoef; }
-    float hpfFreq() const { return e.hpfFreq; }
-    int feed() const { return e.feed; }
-    int feedGate() const { return e.feedGate; }
-    float b0() const { return e.b0; }
-    float b1() const { return e.b1; }
-    float b2() const { return e.b2; }
-    float a1() const { return e.a1; }
-    float a2() const { return e.a2; }
-    float presenceGain() const { return e.presenceGain; }
+    float hpfCoef() const { return settle(), e.hpfCoef; }
+    float hpfFreq() const { return e.hpfFreq.latest(); }
+    int feed() const { return e.feed.latest(); }
+    int feedGate() const { return settle(), e.feedGate; }
+    float b0() const { return settle(), e.b0; }
+    float b1() const { return settle(), e.b1; }
+    float b2() const { return settle(), e.b2; }
+    float a1() const { return settle(), e.a1; }
+    float a2() const { return settle(), e.a2; }
+    float presenceGain() const { return settle(), e.presenceGain; }
     int& fadeState() { return e.fadeState; }
     float& fadeGain() { return e.fadeGain; }
     int currentType() const { return e.currentType; }
@@ -100,11 +106,15 @@ public:
     const float* interpTaps() const { return e.interpTaps; }
     const float* halfbandTaps() const { return e.halfbandTaps; }
     const float* taps160() const { return e.taps160; }
-    void setHpfCoef(float c) { e.hpfCoef = c; }
+    void setHpfCoef(float c) {
+        settle();
+        e.hpfCoef = c;
+    }
     int preFill() const { return e.preFill; }
 
     // The inner-frame routing alone, with the full or low-CPU step.
     bool runSprings(bool lowCpu, int type, float L, float R, float g, float& wl, float& wr) {
+        settle();
         return lowCpu ? e.runSprings<&SingleSpringAlg::processFrameLowCPU>(type, L, R, g, wl, wr)
                       : e.runSprings<&SingleSpringAlg::processFrame>(type, L, R, g, wl, wr);
     }
