@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "EngineProbe.h"
+#include "EngineStateProbe.h"
 
 namespace {
 
