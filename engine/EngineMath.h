@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/FloatRules.h"
+
 // Keeps recursive states out of the subnormal range: both additions in double,
 // each result rounded to float. Silence settles at about 4.58e-26, never at 0.
 inline float denormalGuard(float v) {
