@@ -25,7 +25,7 @@ struct FastGuard {
     static float orFinite(float v, float f) {
         // One predictable test covers both: the guard leaves v as it is and v is finite.
         const float m = __builtin_fabsf(v);
-        if (__builtin_expect(m > zyl::simd::kGuardIdentityAbove && m <= 3.4028234663852886e38f, 1)) return v;
+        if (__builtin_expect(m > zyl::simd::kGuardIdentityAbove && m <= kLargestFinite, 1)) return v;
         const float g = zyl::simd::guardExact(v);
         return isFiniteSample(g) ? g : f;
     }

@@ -19,3 +19,8 @@
 #if (defined(__FMA__) || defined(__FP_FAST_FMAF)) && !defined(ZYL_FMA_TARGET_WITHOUT_CONTRACTION)
 #error "an engine unit is built for a target with FMA instructions; products and sums could be contracted"
 #endif
+
+// The largest finite float: a magnitude above it is infinite or not a number.
+inline constexpr float kLargestFinite = 3.4028234663852886e38f;
+// Every bit of a float but its sign: a float and-ed with it is its magnitude.
+inline constexpr int kMagnitudeBits = 0x7fffffff;

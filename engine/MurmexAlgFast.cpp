@@ -66,8 +66,8 @@ inline void wetFour(__m128 l, __m128 r, __m128 sv, __m128 tv, bool panLaw, __m12
 
 // |v| where v is finite, else 0: the magnitude a peak meter registers.
 inline __m128 meterMagnitude(__m128 v) {
-    const __m128 m = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
-    return _mm_and_ps(m, _mm_cmple_ps(m, _mm_set1_ps(3.4028234663852886e38f)));
+    const __m128 m = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(kMagnitudeBits)));
+    return _mm_and_ps(m, _mm_cmple_ps(m, _mm_set1_ps(kLargestFinite)));
 }
 
 // The same for one pair of samples.
@@ -341,7 +341,7 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
                  d2 = _mm_set1_ps(a2);
     const float trim = trimLevel, pGain = presenceGain;
     const __m128 trimV = _mm_set1_ps(trim), pGainV = _mm_set1_ps(pGain), gV = _mm_set1_ps(trim * pGain);
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(kMagnitudeBits));
     const __m128 low = _mm_set1_ps(zyl::simd::kGuardIdentityAbove);
     __m128 g = _mm_setr_ps(dryGain, wetGain, spread, pan);
     auto lanes = [](float l, float r) { return Mono ? _mm_set1_ps(l) : _mm_setr_ps(l, r, 0.0f, 0.0f); };
@@ -411,7 +411,7 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
     };
     if (steady) run(std::true_type{});
     else run(std::false_type{});
-    if (_mm_movemask_ps(small) != 0 || _mm_movemask_ps(_mm_cmpgt_ps(large, _mm_set1_ps(3.4028234663852886e38f))) != 0)
+    if (_mm_movemask_ps(small) != 0 || _mm_movemask_ps(_mm_cmpgt_ps(large, _mm_set1_ps(kLargestFinite))) != 0)
         return false;
     alignas(16) double p[2];
     _mm_store_pd(p, peaks);
@@ -539,8 +539,8 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
                  d2 = _mm_set1_ps(a2);
     const float trim = trimLevel, pGain = presenceGain;
     const __m128 trimV = _mm_set1_ps(trim), pGainV = _mm_set1_ps(pGain), gV = _mm_set1_ps(trim * pGain);
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 high = _mm_set1_ps(3.4028234663852886e38f);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(kMagnitudeBits));
+    const __m128 high = _mm_set1_ps(kLargestFinite);
     auto finite = [&](__m128 v) { return _mm_movemask_ps(_mm_cmple_ps(_mm_and_ps(v, absMask), high)); };
     const int lanes = Mono ? 1 : 3;  // lanes of the filters that must pass
     __m128 gains, hp, x1, x2, y1, y2;
