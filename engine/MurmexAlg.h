@@ -77,6 +77,16 @@ public:
     void processFastReplacingLowCPU(float** inputs, float** outputs, int sampleFrames, int);     // [audio thread]
     void processFastReplacingMonoLowCPU(float** inputs, float** outputs, int sampleFrames, int); // [audio thread]
 
+    // Offered beside the block processors; the effect calls none of them
+    // (SimpleProcessors.cpp). The older per-sample processor assumes the host rate is
+    // the base rate and runs S0..S2 only: no presence, trim, pan, meters, fade or
+    // rate changers.
+    void processReplacing(float** inputs, float** outputs, int frames, int);          // [audio thread]
+    void processBypassReplacing(float** inputs, float** outputs, int frames);         // [audio thread]
+    void processFastReplacing96(float** inputs, float** outputs, int frames, int);    // [audio thread] no-op
+    void processFreezeStereoReplacing(float** inputs, float** outputs, int frames);   // [audio thread] no-op
+    void processMonoReplacing(float** inputs, float** outputs, int frames);           // [audio thread] no-op
+
     static constexpr int kSubBlock = 64;
     // The live processors take up to kBatch base samples at once (several
     // sub-blocks), so that many inner frames' sums run side by side.

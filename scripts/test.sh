@@ -3,9 +3,11 @@
 #   1. the main build (g++) and all its ctest suites, GUI tests under a private Xvfb;
 #   2. the concurrency suites again under ThreadSanitizer;
 #   3. the real-time check of the audio callback under RealtimeSanitizer (clang 22);
-#   4. the chunk and image fuzzers under ASan+UBSan, bounded by FUZZ_SECONDS (default 60);
-#   5. a short run of the benchmark, to show that it works (no timing is judged).
-# Build folders: build/, build-tsan/, build-rtsan/, build-fuzz/ (override with BUILD_ROOT).
+#   4. the suites of extreme inputs (value texts, fixed point) under UBSan;
+#   5. the chunk and image fuzzers under ASan+UBSan, bounded by FUZZ_SECONDS (default 60);
+#   6. a short run of the benchmark, to show that it works (no timing is judged).
+# Build folders: build/, build-tsan/, build-rtsan/, build-ubsan/, build-fuzz/ (override
+# with BUILD_ROOT).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -60,6 +62,12 @@ echo "== RealtimeSanitizer"
 CC=clang-22 CXX=clang++-22 configure "$root/build-rtsan" -DZYL_BUILD_RTSAN=ON -DZYL_BUILD_BENCH=OFF
 cmake --build "$root/build-rtsan" -j "$jobs"
 run_ctest "$root/build-rtsan" -L realtime || status=1
+
+echo "== UndefinedBehaviorSanitizer on extreme inputs"
+# Only the two small suites are built, which keeps this step to seconds.
+configure "$root/build-ubsan" -DZYL_SANITIZE=undefined -DZYL_BUILD_BENCH=OFF
+cmake --build "$root/build-ubsan" -j "$jobs" --target value_text_tests engine_numeric_tests
+UBSAN_OPTIONS=print_stacktrace=1 run_ctest "$root/build-ubsan" -L extremes || status=1
 
 echo "== fuzzing"
 CC=clang-14 CXX=clang++-14 configure "$root/build-fuzz" -DZYL_BUILD_FUZZ=ON -DZYL_BUILD_TESTS=OFF -DZYL_BUILD_BENCH=OFF

@@ -62,6 +62,7 @@ void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offse
     cairo_rectangle(cr, rect.left, rect.top, rect.getWidth(), rect.getHeight());
     cairo_clip(cr);
     cairo_set_source_surface(cr, surface, rect.left - offset.x, rect.top - offset.y);
+    alpha *= context->getGlobalAlpha();
     if (alpha >= 1.0f) cairo_paint(cr); else cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
 }

@@ -57,7 +57,7 @@ void CDrawContext::setOffset(const CPoint& o) {
 }
 
 void CDrawContext::setSource(const CColor& c) {
-    cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
+    cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0 * globalAlpha);
 }
 
 void CDrawContext::setFont(CFontRef f, double size, int32_t style) {
@@ -147,4 +147,26 @@ double CDrawContext::getStringWidth(const char* text) {
     cairo_text_extents(cr, text, &extents);
     cairo_restore(cr);
     return extents.x_advance;
+}
+
+// ---------------------------------------------------------------- line state
+
+void CDrawContext::setLineStyle(CLineStyle style) {
+    lineStyle = style;
+    const double dash[] = {lineWidth, lineWidth};
+    cairo_set_dash(cr, dash, style == kLineOnOffDash ? 2 : 0, 0);
+}
+
+void CDrawContext::setDrawMode(CDrawMode mode) {
+    drawMode = mode;
+    cairo_set_antialias(cr, mode == kAntiAliasing ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+void CDrawContext::setGlobalAlpha(float alpha) {
+    globalAlpha = alpha > 1.0f ? 1.0f : alpha >= 0.0f ? alpha : 0.0f;  // NaN: nothing shows
+}
+
+void CDrawContext::lineTo(const CPoint& to) {
+    drawLine(pen, to);
+    pen = to;
 }

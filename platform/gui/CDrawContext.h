@@ -27,6 +27,8 @@ extern const CFontRef kNormalFontVerySmall;
 
 enum CHoriTxtAlign { kLeftText, kCenterText, kRightText };
 enum CDrawStyle { kDrawStroked, kDrawFilled, kDrawFilledAndStroked };
+enum CLineStyle { kLineSolid, kLineOnOffDash };
+enum CDrawMode { kAliasing = 0, kAntiAliasing = 1 };
 
 class CDrawContext : public CBaseObject {
 public:
@@ -48,6 +50,19 @@ public:
     void setFontColor(const CColor& color) { fontColor = color; }
     const CColor& getFontColor() const { return fontColor; }
     void setLineWidth(double width) { lineWidth = width; }
+    double getLineWidth() const { return lineWidth; }
+    // Line style, edge smoothing (antialiased at first) and a global opacity 0..1 of
+    // everything drawn next, colours and bitmaps alike.
+    void setLineStyle(CLineStyle style);
+    CLineStyle getLineStyle() const { return lineStyle; }
+    void setDrawMode(CDrawMode mode);
+    CDrawMode getDrawMode() const { return drawMode; }
+    void setGlobalAlpha(float alpha);
+    float getGlobalAlpha() const { return globalAlpha; }
+    // A pen: lineTo draws from the pen to `to` in the frame colour and moves the pen there.
+    void moveTo(const CPoint& to) { pen = to; }
+    void lineTo(const CPoint& to);
+    const CPoint& getPenPosition() const { return pen; }
 
     // size 0 keeps the font's size, style -1 the font's style.
     void setFont(CFontRef font, double size = 0, int32_t style = -1);
@@ -76,6 +91,10 @@ private:
     CColor frameColor = kBlackCColor;
     CColor fontColor = kWhiteCColor;
     double lineWidth = 1;
+    CLineStyle lineStyle = kLineSolid;
+    CDrawMode drawMode = kAntiAliasing;
+    float globalAlpha = 1;
+    CPoint pen;
     CFontRef font;
     double fontSize;
     int32_t fontStyle;

@@ -72,6 +72,13 @@ public:
     bool isTypeOf(const char* name) const override;
     virtual CView* newCopy() const { return nullptr; }
 
+    // Resizes the view to its content where it knows it; false where it does not.
+    virtual bool sizeToFit() { return false; }
+    // Marks a view through which its parent shows; the parent's background is drawn
+    // under every view anyway, so drawing does not depend on it.
+    void setTransparency(bool state) { transparent = state; }
+    bool getTransparency() const { return transparent; }
+
 protected:
     CRect size;
     CRect mouseableArea;
@@ -80,4 +87,5 @@ protected:
     CFrame* frame = nullptr;
     bool dirty = false;
     bool mouseEnabled = true;
+    bool transparent = false;
 };

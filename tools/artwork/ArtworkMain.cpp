@@ -1,10 +1,13 @@
 // Draws every image of the plug-in window into PNG film strips named bmpNNNNN.png, and
 // a list of them (images.inc) for the library that embeds them.
 //   zyl-artwork <output folder>
+//   zyl-artwork --test-images <output folder>   (the test images of MeterArt.h)
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Artwork.h"
+#include "MeterArt.h"
 #include "resources/WindowLayout.h"
 
 namespace {
@@ -33,6 +36,7 @@ void draw(int id, art::Canvas& canvas, int frameHeight, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--test-images") == 0) return art::test::writeTestImages(argv[2]) ? 0 : 1;
     if (argc != 2) {
         std::fprintf(stderr, "usage: zyl-artwork <output folder>\n");
         return 2;
