@@ -31,6 +31,7 @@ void MurmexAlg::processReplacing(float** inputs, float** outputs, int frames, in
     float* outL = outputs[0];
     float* outR = outputs[1] ? outputs[1] : outputs[0];
     const bool oneOutput = outL == outR;
+    applySettings();
     const float k = static_cast<float>(1.0 - std::pow(0.1091012, 5.0 / static_cast<double>(static_cast<float>(sampleRate))));
     const float dT = dryTarget, wT = wetTarget, sT = spreadTarget, pT = panTarget;
     const float hpf = hpfCoef;
