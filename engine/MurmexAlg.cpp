@@ -7,6 +7,7 @@
 #include "engine/EngineSteps.h"
 #include "engine/FirTables.h"
 #include "engine/SingleSpringAlg.h"
+#include "engine/SpringRouting.h"
 #include "engine/straightforward/MurmexAlg.h"
 
 using namespace engine_steps;
@@ -331,14 +332,14 @@ void MurmexAlg::processSubBlock(const float* inL, const float* inR, float* outL,
     const bool oneOutput = outL == outR;
     const int carried = preFill;  // frames of the first group that an earlier call wrote
 
-    // A. Host rate to base rate. All input of the sub-block is read here, before any
+    // Reduction. All input of the sub-block is read here, before any
     // output is written.
     const int nBase = toBaseRate<Mono, ExactGuard>(inL, inR, count, factor, 0);
 
-    // B. Base-rate processing.
+    // Conditioning to image, per base sample.
     for (int i = 0; i < nBase; ++i) processBaseSample<Mono, FullStep>(i, k, kf, oneOutput);
 
-    // C. Output: wet part at the host rate, then dry path and sums.
+    // Output: wet part at the host rate, then dry path and sums.
     writeOutput<ExactGuard>(inL, inR, outL, outR, count, nBase, factor, carried);
 }
 
@@ -356,7 +357,7 @@ int MurmexAlg::toBaseRate(const float* inL, const float* inR, int count, int fac
     return count;
 }
 
-// C. The wet part at the host rate, the dry path, the dry meter and the sums.
+// Output: the wet part at the host rate, the dry path, the dry meter and the sums.
 template <class G>
 void MurmexAlg::writeOutput(const float* inL, const float* inR, float* outL, float* outR, int count, int nBase,
                             int factor, int carried) {
@@ -456,7 +457,7 @@ void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
     decRingL[decIndex] = decRingL[decIndex + 256] = vL;
     decRingR[decIndex] = decRingR[decIndex + 256] = vR;
 
-    // B6. Every fourth base sample runs an inner frame.
+    // Decimation: every fourth base sample runs an inner frame.
     if (phaseCounter == 3) {
         phaseCounter = 0;
         runInnerFrame<Mono, FullStep>(kf);
@@ -464,7 +465,7 @@ void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
         ++phaseCounter;
     }
 
-    // B7. 1:4 interpolation, phase = phaseCounter.
+    // Interpolation, phase = phaseCounter.
     const float* tapsP = interpTaps + phaseCounter;
     float yL = 0.0f, yR = 0.0f;
     for (int j = 0; j < 64; ++j) {
@@ -476,7 +477,7 @@ void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
     wetStages(i, 1, &yL, &yR, &s, &t, &w, oneOutput);
 }
 
-// B1..B5 for base samples i0 .. i0 + n - 1: smoothing (the smoothed spread, pan
+// Conditioning for base samples i0 .. i0 + n - 1: smoothing (the smoothed spread, pan
 // and wet gain of each go to s, t and w) and conditioning (the decimator input of
 // each channel to vL and vR; mono: both equal; the dry gain of each to dry, if
 // given). Targets and coefficients are read
@@ -498,7 +499,7 @@ void MurmexAlg::inputStage(int i0, int n, float k, float* s, float* t, float* w,
         mR[q] = presenceStateR[q];
     }
     for (int j = 0; j < n; ++j) {
-        // B1. Smoothing.
+        // Smoothing.
         smoothTowards<G>(d, dT, k);
         smoothTowards<G>(wg, wT, k);
         smoothTowards<G>(sp, sT, k);
@@ -507,7 +508,7 @@ void MurmexAlg::inputStage(int i0, int n, float k, float* s, float* t, float* w,
         t[j] = pn;
         w[j] = wg;
         if (dry) dry[j] = d;
-        // B2..B5. Gate, high-pass, presence, trim.
+        // Gate, high-pass, presence, trim.
         const int i = i0 + j;
         if constexpr (Mono) {
             const float x = gated ? 0.0f : baseInL[i];
@@ -546,7 +547,7 @@ void MurmexAlg::inputStage(int i0, int n, float k, float* s, float* t, float* w,
     }
 }
 
-// B8..B12 for base samples i0 .. i0 + n - 1, with their interpolated pairs and
+// Image for base samples i0 .. i0 + n - 1, with their interpolated pairs and
 // smoothed spread, pan and wet gain.
 void MurmexAlg::wetStages(int i0, int n, const float* yLs, const float* yRs, const float* spreads,
                           const float* pans, const float* wet, bool oneOutput) {
@@ -556,7 +557,7 @@ void MurmexAlg::wetStages(int i0, int n, const float* yLs, const float* yRs, con
         const int i = i0 + j;
         float L, R;
         wetSample(yLs[j], yRs[j], spreads[j], pans[j], wet[j], panLaw, L, R);
-        // B11, B12. Wet meter, store.
+        // Wet meter, store.
         meter = meterStep(meter, L, R);
         if (oneOutput) {
             wetOutL[i] = wetOutR[i] = (R + L) * 0.5f;
@@ -605,16 +606,16 @@ float MurmexAlg::fadeStep(float kf) {
 
 template <bool Mono, MurmexAlg::SpringStep FullStep>
 void MurmexAlg::runInnerFrame(float kf) {
-    // D1. 256-tap decimation sums.
+    // Decimation: the 256-tap sums.
     const float sL = fir(decTaps, decRingL + decIndex, 256);
     const float sR = Mono ? sL : fir(decTaps, decRingR + decIndex, 256);
-    // D2.
+    // The spring-output ring moves on.
     outIndex = (outIndex + 63) & 63;
-    // D3, D4.
+    // Fade.
     const float gOld = fadeStep<ExactGuard>(kf);
     const float L = denormalGuard(sL * gOld);
     const float R = Mono ? L : denormalGuard(sR * gOld);
-    // D5, D6. The mono processor is the stereo routing with both inputs equal.
+    // Springs. The mono processor is the stereo routing with both inputs equal.
     float wetL, wetR;
     if (runSprings<FullStep>(currentType, L, R, fadeGain, wetL, wetR)) {
         outRingL[outIndex] = outRingL[outIndex + 64] = denormalGuard(wetL);
@@ -622,55 +623,19 @@ void MurmexAlg::runInnerFrame(float kf) {
     }
 }
 
-// Spring configuration routing. Full springs run FullStep and make the wet pair;
-// the others run the light step on their side's input, output unused, so that they
-// hold a tail when a configuration brings them in.
+// The spring bank for one inner frame (SpringRouting.h): full springs run FullStep
+// and make the wet pair, the others the light step.
 template <MurmexAlg::SpringStep FullStep>
 bool MurmexAlg::runSprings(int type, float L, float R, float g, float& wetL, float& wetR) {
-    SingleSpringAlg& s0 = *springs[0];
-    SingleSpringAlg& s1 = *springs[1];
-    SingleSpringAlg& s2 = *springs[2];
-    SingleSpringAlg& s3 = *springs[3];
-    SingleSpringAlg& s4 = *springs[4];
-    SingleSpringAlg& s5 = *springs[5];
-    float o[6] = {}, unused;
-    switch (type) {
-    case 0:  // "II"
-        (s0.*FullStep)(L, &o[0]);
-        (s1.*FullStep)(R, &o[1]);
-        s2.processFrameLight(L, &unused);
-        s3.processFrameLight(R, &unused);
-        s4.processFrameLight(R, &unused);
-        s5.processFrameLight(R, &unused);
-        break;
-    case 1:  // "III"
-        s0.processFrameLight(L, &unused);
-        s1.processFrameLight(L, &unused);
-        s2.processFrameLight(L, &unused);
-        (s3.*FullStep)(L + R, &o[3]);
-        (s4.*FullStep)(L, &o[4]);
-        (s5.*FullStep)(R, &o[5]);
-        break;
-    case 2:  // "II II"
-        (s0.*FullStep)(L, &o[0]);
-        (s1.*FullStep)(L, &o[1]);
-        s2.processFrameLight(L, &unused);
-        (s3.*FullStep)(R, &o[3]);
-        (s4.*FullStep)(R, &o[4]);
-        s5.processFrameLight(R, &unused);
-        break;
-    case 3:  // "III III"
-        (s0.*FullStep)(L, &o[0]);
-        (s1.*FullStep)(L, &o[1]);
-        (s2.*FullStep)(L, &o[2]);
-        (s3.*FullStep)(R, &o[3]);
-        (s4.*FullStep)(R, &o[4]);
-        (s5.*FullStep)(R, &o[5]);
-        break;
-    default:  // no spring runs, no new wet pair
-        return false;
+    if (!isConfiguration(type)) return false;  // no spring runs, no new wet pair
+    float o[kSpringCount] = {}, unused;
+    for (int s = 0; s < kSpringCount; ++s) {
+        const SpringRoute route = kSpringRouting[type][s];
+        const float x = springInput(route.input, L, R);
+        if (route.full) (springs[s]->*FullStep)(x, &o[s]);
+        else springs[s]->processFrameLight(x, &unused);
     }
-    return engine_steps::mixWet(type, g, o, wetL, wetR);
+    return mixWet(type, g, o, wetL, wetR);
 }
 
 // The shared steps with the fast guard, for MurmexAlgFast.cpp.

@@ -1,10 +1,26 @@
 #pragma once
-// Stereo spring-reverb engine. Per host block, in sub-blocks of at most 64 frames:
-// reduction from the host rate to the base rate (1:1, 2:1 or 4:1), input conditioning
-// (feed gate, high-pass, presence, trim), 4:1 decimation to the inner rate, six
-// springs routed by the spring configuration with a cross-fade on changes, 1:4
-// interpolation back, stereo spread, pan or balance, wet gain, expansion back to the
-// host rate, dry gain, and the dry and wet peak meters.
+// Stereo spring-reverb engine. Every comment of the engine names the steps of its
+// pipeline as below; per host block:
+//
+//   settings       the requests of other threads applied, once, as the block starts
+//   reduction      host rate to base rate, 1:1, 2:1 or 4:1 (the rate changers)
+//   conditioning   per base sample: smoothing of the dry and wet gains, spread and
+//                  pan; feed gate, high-pass, presence filter, trim
+//   decimation     4:1 to the inner rate: an inner frame every fourth base sample
+//   fade           the configuration fade, once per inner frame
+//   springs        the spring bank: the configuration's springs run the full (or
+//                  low-CPU) step, the others the light one; their wet pair
+//   interpolation  1:4 back to the base rate
+//   image          stereo spread, pan or balance, wet gain; the wet meter
+//   output         expansion to the host rate (1:1, 1:2, 1:4), the dry path and the
+//                  dry meter, the sums
+//
+// The straightforward processors (engine/straightforward/) run the pipeline per
+// sub-block of at most 64 frames, base sample by base sample, every sum formed one
+// after another; the live ones (engine/live/) take up to kBatch base samples at once
+// and run each step for all of them side by side, with the same operations in the
+// same order, so that both give the same bits. The steps both use are in
+// EngineSteps.h; the routing of the spring bank in SpringRouting.h.
 //
 // Threads: the setters and getters may run on any thread while the audio thread is
 // inside a block processor. A setter only records its request (a relaxed atomic);
@@ -39,10 +55,18 @@ public:
     MurmexAlg(const MurmexAlg&) = delete;
     MurmexAlg& operator=(const MurmexAlg&) = delete;
 
+    // Block processors: stereo or mono-summed input, full or low-CPU springs.
+    // inputs[0..1], outputs[0..1] hold sampleFrames floats; a null second pointer
+    // takes the first; inputs and outputs may be the same buffers; every output frame
+    // is written. The last argument is not read.
+    void processFastReplacing(float** inputs, float** outputs, int sampleFrames, int);           // [audio thread]
+    void processFastReplacingMono(float** inputs, float** outputs, int sampleFrames, int);       // [audio thread]
+    void processFastReplacingLowCPU(float** inputs, float** outputs, int sampleFrames, int);     // [audio thread]
+    void processFastReplacingMonoLowCPU(float** inputs, float** outputs, int sampleFrames, int); // [audio thread]
+
     void setSampleRate(float rate);  // [ui thread] host rate; clamped to 44100..192000
     void resume();                   // [ui thread] snaps smoothed values, ends any fade
     void suspend();                  // [ui thread] silences the audio state and the meters
-    void clear();                    // [ui thread] meters, decimation/output rings, filter memories
 
     void setFeed(int f);             // [any thread] 1 feeds the reverb, 0 gates its input
     void setSpringType(int t);       // [any thread] configuration 0..3, applied through a fade
@@ -58,29 +82,21 @@ public:
     void setDamp(float v);           // [any thread] 0..1: 400..5000 Hz
     void setDecay(float v);          // [any thread] 0..1
     void setDiffusion(float v);      // [any thread] 0..1
-    void setLowDamp(float v);        // [any thread] no audible effect
-    void setToneBalance(float v);    // [any thread] no audible effect
 
     float getDryLevel();             // [any thread] dry peak, 0..1
     float getWetLevel();             // [any thread] wet peak, 0..1
+
+    // Kept for callers that may expect them; the effect calls none of them.
+    void clear();                    // [ui thread] meters, decimation/output rings, filter memories
+    void setLowDamp(float v);        // [any thread] no audible effect (the constructor sets it)
+    void setToneBalance(float v);    // [any thread] no audible effect (the constructor sets it)
     int getLatency();                // [any thread] always 0
     float getInputMeter();           // [any thread] always 0
     float getLeftMeter();            // [any thread] always 0
     float getRightMeter();           // [any thread] always 0
-
-    // Block processors: stereo or mono-summed input, full or low-CPU springs.
-    // inputs[0..1], outputs[0..1] hold sampleFrames floats; a null second pointer
-    // takes the first; inputs and outputs may be the same buffers; every output frame
-    // is written. The last argument is not read.
-    void processFastReplacing(float** inputs, float** outputs, int sampleFrames, int);           // [audio thread]
-    void processFastReplacingMono(float** inputs, float** outputs, int sampleFrames, int);       // [audio thread]
-    void processFastReplacingLowCPU(float** inputs, float** outputs, int sampleFrames, int);     // [audio thread]
-    void processFastReplacingMonoLowCPU(float** inputs, float** outputs, int sampleFrames, int); // [audio thread]
-
-    // Offered beside the block processors; the effect calls none of them
-    // (SimpleProcessors.cpp). The older per-sample processor assumes the host rate is
-    // the base rate and runs S0..S2 only: no presence, trim, pan, meters, fade or
-    // rate changers.
+    // Offered beside the block processors (SimpleProcessors.cpp). The older
+    // per-sample processor assumes the host rate is the base rate and runs S0..S2
+    // only: no presence, trim, pan, meters, fade or rate changers.
     void processReplacing(float** inputs, float** outputs, int frames, int);          // [audio thread]
     void processBypassReplacing(float** inputs, float** outputs, int frames);         // [audio thread]
     void processFastReplacing96(float** inputs, float** outputs, int frames, int);    // [audio thread] no-op

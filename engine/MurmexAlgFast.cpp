@@ -2,17 +2,17 @@
 // unchanged, operation for operation and in the same order within every sum and
 // every recursion, but regrouped so that many independent sums are in flight at
 // once. Per batch of sub-blocks (up to kBatch base samples):
-//   A. each sub-block to the base rate (the pre-decimation sums side by side);
-//   1. smoothing and conditioning per base sample; the decimator history kept
+//   reduction: each sub-block to the base rate (the pre-decimation sums side by side);
+//   conditioning per base sample; the decimator history kept
 //      per phase of the inner frame, so that the inputs of consecutive frames
 //      lie side by side;
-//   2. the decimation sums of all inner frames at once, then fade and spring
+//   decimation: the sums of all inner frames at once, then fade and spring
 //      inputs frame by frame;
-//   3. the springs in chunks of frames (SingleSpringAlg::prepareChunk): the
+//   springs: in chunks of frames (SingleSpringAlg::prepareChunk): the
 //      dispersion sums of all full springs and frames of a chunk in one kernel
 //      call, then the recursive rest of all springs in lockstep;
-//   4. the interpolation of all base samples at once;
-//   5. per sub-block: image, pan, wet gain, meters and the output, the
+//   interpolation of all base samples at once;
+//   image and output per sub-block: spread, pan, wet gain, meters, the
 //      post-interpolation without its stuffed zeros.
 // Entry points: processFastReplacing and its three siblings, [audio thread].
 #include "engine/MurmexAlg.h"
@@ -25,6 +25,7 @@
 
 #include "engine/EngineSteps.h"
 #include "engine/SingleSpringAlg.h"
+#include "engine/SpringRouting.h"
 #include "engine/simd/Guard.h"
 #include "engine/simd/Kernels.h"
 
@@ -35,15 +36,7 @@ using zyl::simd::guard;
 // The gated input.
 constexpr float kSilence[MurmexAlg::kBatch] = {};
 
-// Full springs of each configuration; the others run the light step.
-constexpr bool kFullSpring[4][6] = {
-    {true, true, false, false, false, false},
-    {false, false, false, true, true, true},
-    {true, true, false, true, true, false},
-    {true, true, true, true, true, true},
-};
-
-// B8 and B9 for four base samples, each lane the operations of wetSample in
+// The image without its wet gain for four base samples, each lane the operations of wetSample in
 // their order: the stereo image, then pan or balance (both sides of the centre
 // formed, each lane taking its own). The wet gain follows at the caller.
 inline void wetFour(__m128 l, __m128 r, __m128 sv, __m128 tv, bool panLaw, __m128& L, __m128& R) {
@@ -219,7 +212,7 @@ template <bool Mono, bool LowCpu>
 void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float* outR, const SubBlock* sub, int nSub,
                           const BlockCoefs& bc) {
     const bool oneOutput = outL == outR;
-    // A. Every sub-block's input to the base rate, in order; the frames it
+    // Reduction: every sub-block's input to the base rate, in order; the frames it
     // carries into the next one are kept in preFill as there.
     int carried[kMaxSubBlocks];
     for (int b = 0; b < nSub; ++b) {
@@ -228,7 +221,7 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
     }
     const int nBase = sub[nSub - 1].base + sub[nSub - 1].nBase;
 
-    // 1. Smoothing, conditioning, decimator history.
+    // Conditioning, and the decimator history.
     float gSpread[kBatch], gPan[kBatch], gWet[kBatch], gDry[kBatch], vL[kBatch], vR[kBatch];
     const float dryBefore = dryGain;
     fastInputStage<Mono>(nBase, bc.k, gSpread, gPan, gWet, gDry, vL, vR);
@@ -274,11 +267,11 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
     phaseCounter = (p0 + nBase) & 3;
     decGroup = static_cast<int>(static_cast<unsigned>(firstGroup) + static_cast<unsigned>(frames));
 
-    // 2..3. Inner frames.
+    // Decimation, fade and springs of the inner frames.
     const int pairStart = outPairIndex;
     if (frames > 0) runFastFrames<Mono, LowCpu>(frames, firstGroup, bc.kf);
 
-    // 4. Interpolation of every group the batch touches: the one running when
+    // Interpolation of every group the batch touches: the one running when
     // it starts (-1) if a base sample comes before its first frame, then one
     // per frame.
     // Base sample i takes phase (p0 + 1 + i) & 3 of group (p0 + 1 + i) >> 2 (the
@@ -301,7 +294,7 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
         }
     }
 
-    // 5. Per sub-block: image, pan or balance, wet gain, meters, output, with the
+    // Image and output per sub-block: spread, pan or balance, wet gain, meters, with the
     // dry gain its last base sample left (the one before it if it has none).
     const float dryAfter = dryGain;
     for (int b = 0; b < nSub; ++b) {
@@ -371,7 +364,7 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
     }
     auto step = [&](int j, auto withMeter, auto atRest) __attribute__((always_inline)) {
         if constexpr (withMeter.value) peaks = meterStep2(peaks, pendingMagnitudes[j]);
-        // B1.
+        // Smoothing.
         if constexpr (!atRest.value) {
             g = _mm_add_ps(g, _mm_mul_ps(_mm_sub_ps(targets, g), kv));
             _mm_store_ps(gains[j], g);
@@ -379,7 +372,7 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
             large = _mm_max_ps(large, mg);
             small = _mm_or_ps(small, _mm_cmpngt_ps(mg, low));
         }
-        // B2..B5.
+        // Gate, high-pass, presence, trim.
         const __m128 x = Mono ? _mm_load1_ps(inL + j) : _mm_unpacklo_ps(_mm_load_ss(inL + j), _mm_load_ss(inR + j));
         const __m128 st = _mm_add_ps(hp, _mm_mul_ps(_mm_sub_ps(x, hp), hc));
         const __m128 h = _mm_sub_ps(x, st);
@@ -571,9 +564,9 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
     load();
     const __m128 before[6] = {gains, hp, x1, x2, y1, y2};
     for (int j = 0; j < n; ++j) {
-        // B1: value + (target - value) * k.
+        // Smoothing: value + (target - value) * k.
         const __m128 g = zyl::simd::guard4(_mm_add_ps(gains, _mm_mul_ps(_mm_sub_ps(targets, gains), kv)));
-        // B2..B5: state + (x - state) * coef; h = x - state; the presence sum left
+        // Gate, high-pass, presence, trim: state + (x - state) * coef; h = x - state; the presence sum left
         // to right; the trim and presence gain.
         const __m128 x = gated ? _mm_setzero_ps() : _mm_setr_ps(baseInL[j], Mono ? 0.0f : baseInR[j], 0.0f, 0.0f);
         const __m128 st = zyl::simd::guard4(_mm_add_ps(hp, _mm_mul_ps(_mm_sub_ps(x, hp), hc)));
@@ -657,7 +650,7 @@ void MurmexAlg::fastOutput(const float* inL, const float* inR, float* outL, floa
         __m128 L, R;
         wetFour(_mm_loadu_ps(yL + i), _mm_loadu_ps(yR + i), _mm_loadu_ps(s + i), _mm_loadu_ps(t + i), panLaw, L, R);
         const __m128 wv = _mm_loadu_ps(w + i);
-        // B10.
+        // Wet gain.
         L = _mm_mul_ps(L, wv);
         R = _mm_mul_ps(R, wv);
         const __m128 wetMag = _mm_max_ps(meterMagnitude(L), meterMagnitude(R));
@@ -665,7 +658,7 @@ void MurmexAlg::fastOutput(const float* inL, const float* inR, float* outL, floa
         if (oneOutput) wL = wR = _mm_mul_ps(_mm_add_ps(R, L), half);
         _mm_storeu_ps(wetOutL + i, wL);
         _mm_storeu_ps(wetOutR + i, wR);
-        // C1..C3.
+        // Output.
         const __m128 dL = _mm_mul_ps(dryV, _mm_loadu_ps(inL + i));
         const __m128 dR = _mm_mul_ps(dryV, _mm_loadu_ps(inR + i));
         const __m128 dryMag = _mm_max_ps(meterMagnitude(dL), meterMagnitude(dR));
@@ -709,7 +702,7 @@ void MurmexAlg::fastHostOutput(const float* inL, const float* inR, float* outL, 
         __m128 L, R;
         wetFour(_mm_loadu_ps(yL + i), _mm_loadu_ps(yR + i), _mm_loadu_ps(s + i), _mm_loadu_ps(t + i), panLaw, L, R);
         const __m128 wv = _mm_loadu_ps(w + i);
-        // B10..B12.
+        // Wet gain, wet meter, store.
         L = _mm_mul_ps(L, wv);
         R = _mm_mul_ps(R, wv);
         _mm_store_ps(wetMag + i, _mm_max_ps(meterMagnitude(L), meterMagnitude(R)));
@@ -726,7 +719,7 @@ void MurmexAlg::fastHostOutput(const float* inL, const float* inR, float* outL, 
         wetOutR[i] = R;
     }
     expandToHostRateFast(nBase, factor, carried, count);
-    // C1..C3; each input frame is read before the output frame at its place is written.
+    // Output; each input frame is read before the output frame at its place is written.
     const float dry = dryGain;
     const __m128 dryV = _mm_set1_ps(dry);
     int n = 0;
@@ -826,22 +819,17 @@ void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
 // them, the full ones with their dispersion sums formed together per chunk.
 template <bool LowCpu>
 void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, float* const* out) {
-    if (type < 0 || type > 3) return;  // no spring runs
-    float in[6][kMaxFrames];
-    for (int f = 0; f < n; ++f) {
-        in[0][f] = in[1][f] = in[2][f] = L[f];
-        in[3][f] = in[4][f] = in[5][f] = R[f];
-        if (type == 0) in[1][f] = R[f];
-        if (type == 1) {
-            in[3][f] = L[f] + R[f];
-            in[4][f] = L[f];
-        }
-    }
+    using namespace engine_steps;
+    if (!isConfiguration(type)) return;  // no spring runs
+    const SpringRoute* route = kSpringRouting[type];
+    float in[kSpringCount][kMaxFrames];
+    for (int s = 0; s < kSpringCount; ++s)
+        for (int f = 0; f < n; ++f) in[s][f] = springInput(route[s].input, L[f], R[f]);
     // Full springs grouped by kernel (twins share the kernel loads).
     int members[6][2], groupSize[6], nk = 0;
     int limit = SingleSpringAlg::kMaxChunk;
     for (int s = 0; s < 6; ++s) {
-        if (!kFullSpring[type][s]) continue;
+        if (!route[s].full) continue;
         if (springs[s]->chunkLimit() < limit) limit = springs[s]->chunkLimit();
         int g = 0;
         while (g < nk && !(kernelTwin[members[g][0]] == kernelTwin[s] && groupSize[g] < 2)) ++g;
@@ -863,7 +851,7 @@ void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, fl
     }
     // Light springs whose limit allows the same chunks go along in lockstep.
     bool together[6];
-    for (int s = 0; s < 6; ++s) together[s] = !kFullSpring[type][s] && springs[s]->chunkLimit() >= size;
+    for (int s = 0; s < 6; ++s) together[s] = !route[s].full && springs[s]->chunkLimit() >= size;
     for (int a = 0; a < n; a += size) {
         const int m = n - a < size ? n - a : size;
         const int nv = m > 8 ? 2 : 1;
@@ -881,7 +869,7 @@ void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, fl
         SingleSpringAlg::ChunkEnd ends[6];
         int count = 0;
         for (int s = 0; s < 6; ++s) {
-            if (kFullSpring[type][s]) {
+            if (route[s].full) {
                 ends[count++] = {springs[s], in[s] + a, springSums[s], out[s] + a};
             } else if (together[s]) {
                 springs[s]->prepareChunk(m, *kernels);
@@ -892,7 +880,7 @@ void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, fl
     }
     // The other light springs, each in chunks of its own limit.
     for (int s = 0; s < 6; ++s) {
-        if (kFullSpring[type][s] || together[s]) continue;
+        if (route[s].full || together[s]) continue;
         SingleSpringAlg& sp = *springs[s];
         for (int a = 0; a < n;) {
             const int m = n - a < sp.chunkLimit() ? n - a : sp.chunkLimit();
