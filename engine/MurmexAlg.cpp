@@ -638,7 +638,7 @@ bool MurmexAlg::runSprings(int type, float L, float R, float g, float& wetL, flo
     return mixWet(type, g, o, wetL, wetR);
 }
 
-// The shared steps with the fast guard, for MurmexAlgFast.cpp.
+// The shared steps with the fast guard, for the live processors.
 template void MurmexAlg::inputStage<false, FastGuard>(int, int, float, float*, float*, float*, float*, float*, float*);
 template void MurmexAlg::inputStage<true, FastGuard>(int, int, float, float*, float*, float*, float*, float*, float*);
 template void MurmexAlg::writeOutput<FastGuard>(const float*, const float*, float*, float*, int, int, int, int);

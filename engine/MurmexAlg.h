@@ -144,7 +144,7 @@ private:
     void writeOutput(const float* inL, const float* inR, float* outL, float* outR, int count, int nBase,
                      int factor, int carried);
 
-    // The live (fast) block processors, MurmexAlgFast.cpp.
+    // The live block processors, engine/live/.
     void initFastPath();
     void clearFastPath();
     template <bool LowCpu>
