@@ -180,21 +180,11 @@ private:
     int reduceToBaseRateFast(const float* inL, const float* inR, int count, int factor, int at);
     void expandToHostRateFast(int nBase, int factor, int groupOffset, int count);
 
-    // The straightforward block processors (the reference the fast ones are
-    // tested against, bit for bit), MurmexAlg.cpp.
-
-    template <bool Mono, SpringStep FullStep>
-    void processBlock(float** inputs, float** outputs, int sampleFrames);
-    template <bool Mono, SpringStep FullStep>
-    void processSubBlock(const float* inL, const float* inR, float* outL, float* outR, int count,
-                         int factor, float k, float kf);
+    // The straightforward step of each stage: the straightforward processors run
+    // them, the live ones fall back to them where a value needs their rules
+    // (Stages.cpp, with toBaseRate, inputStage, wetStages, writeOutput above).
     template <bool Mono>
     int reduceToBaseRate(const float* inL, const float* inR, int count, int factor, int at);
-
-    template <bool Mono, SpringStep FullStep>
-    void processBaseSample(int i, float k, float kf, bool oneOutput);
-    template <bool Mono, SpringStep FullStep>
-    void runInnerFrame(float kf);
     template <SpringStep FullStep>
     bool runSprings(int type, float L, float R, float g, float& wetL, float& wetR);
     template <class G>
