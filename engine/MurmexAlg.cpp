@@ -55,17 +55,17 @@ float hpfCoefFor(float hz, float baseRate) {
 MurmexAlg::MurmexAlg() {
     // Scalars: the member initialisers hold the values of a new engine.
     for (int i = 0; i < 6; ++i)
-        springs[i] = new SingleSpringAlg(kDesignRate, kSpringRatio, kSprings[i].time, kRefTime, kSprings[i].dwell);
+        bank.springs[i] = new SingleSpringAlg(kDesignRate, kSpringRatio, kSprings[i].time, kRefTime, kSprings[i].dwell);
 
-    copyTable(decTaps, filter_taps_veryHeavy);
-    copyTable(interpTaps, filter_taps_veryHeavy);
-    copyTable(halfbandTaps, filter_taps80);
-    copyTable(taps160, filter_taps160);
-    decIndex = 255;
-    outIndex = 63;
-    preIndex = 255;
-    postIndex = 255;
-    phaseCounter = 0;
+    copyTable(decimation.decTaps, filter_taps_veryHeavy);
+    copyTable(interpolation.interpTaps, filter_taps_veryHeavy);
+    copyTable(rates.halfbandTaps, filter_taps80);
+    copyTable(rates.taps160, filter_taps160);
+    decimation.decIndex = 255;
+    interpolation.outIndex = 63;
+    rates.preIndex = 255;
+    rates.postIndex = 255;
+    decimation.phaseCounter = 0;
 
     // The requests of a new engine, applied at once: presence 0.5, damping 0.1, decay
     // 0.5, low damping 0.5, tone balance 0. The diffusion request (0.3) is what the
@@ -74,11 +74,11 @@ MurmexAlg::MurmexAlg() {
     applySettings();
     // 10 Hz until the first setHPF or setSampleRate, although hpfFreq reads 20; taken
     // through the same law (1.4142 x 10 / 44100 in double).
-    hpfCoef = hpfCoefFor(10.0f, baseRate());
+    conditioning.hpfCoef = hpfCoefFor(10.0f, baseRate());
     clear();
-    wetTarget = 1.0f;
-    dryTarget = 0.5f;
-    spreadTarget = 1.0f;
+    smoothing.wetTarget = 1.0f;
+    smoothing.dryTarget = 0.5f;
+    smoothing.spreadTarget = 1.0f;
 
     initFastPath();
     suspend();
@@ -87,7 +87,7 @@ MurmexAlg::MurmexAlg() {
 }
 
 MurmexAlg::~MurmexAlg() {
-    for (SingleSpringAlg*& s : springs) {
+    for (SingleSpringAlg*& s : bank.springs) {
         delete s;
         s = nullptr;
     }
@@ -109,58 +109,58 @@ void MurmexAlg::setSampleRate(float rate) {
 
     designPresence(presence.latest());
     // The base rate of the new rate (4 x the inner rate), as the presence design uses.
-    hpfCoef = hpfCoefFor(hpfFreq.latest(), 4.0f * inner);
-    zero(presenceStateL);
-    zero(presenceStateR);
-    for (SingleSpringAlg* s : springs) s->setSampleRate(engineRate, inner);
+    conditioning.hpfCoef = hpfCoefFor(hpfFreq.latest(), 4.0f * inner);
+    zero(conditioning.presenceStateL);
+    zero(conditioning.presenceStateR);
+    for (SingleSpringAlg* s : bank.springs) s->setSampleRate(engineRate, inner);
 }
 
 void MurmexAlg::snapSmoothedValues() {
-    dryGain = dryTarget;
-    wetGain = wetTarget;
-    spread = spreadTarget;
-    pan = panTarget;
+    smoothing.dryGain = smoothing.dryTarget;
+    smoothing.wetGain = smoothing.wetTarget;
+    smoothing.spread = smoothing.spreadTarget;
+    smoothing.pan = smoothing.panTarget;
 }
 
 void MurmexAlg::resume() {
     snapSmoothedValues();
-    fadeGain = 1.0f;
-    fadeState = 0;
-    currentType = targetType;
+    fade.fadeGain = 1.0f;
+    fade.fadeState = 0;
+    fade.currentType = fade.targetType;
     const float sr = sampleRate;
     rateIndex = sr > 160000.0f ? 2 : sr > 80000.0f ? 1 : 0;
     // A partial group belongs to the stream before the resume (and maybe another factor).
-    preFill = 0;
+    rates.preFill = 0;
     applyDecay(decay.latest());
 }
 
 void MurmexAlg::clear() {
-    dryMeter = 0.0f;
-    wetMeter = 0.0f;
-    zero(decRingL);
-    zero(decRingR);
-    zero(outRingL);
-    zero(outRingR);
-    hpfStateL = 0.0f;
-    hpfStateR = 0.0f;
-    zero(presenceStateL);
-    zero(presenceStateR);
+    meters.dryMeter = 0.0f;
+    meters.wetMeter = 0.0f;
+    zero(decimation.decRingL);
+    zero(decimation.decRingR);
+    zero(interpolation.outRingL);
+    zero(interpolation.outRingR);
+    conditioning.hpfStateL = 0.0f;
+    conditioning.hpfStateR = 0.0f;
+    zero(conditioning.presenceStateL);
+    zero(conditioning.presenceStateR);
     clearFastPath();
 }
 
 // The pre and post rings go empty as well: kept, they would feed the old input into
 // the emptied springs and replay old wet samples after a resume at 2x and 4x rates.
 void MurmexAlg::clearRateRings() {
-    zero(preRingL);
-    zero(preRingR);
-    zero(postRingL);
-    zero(postRingR);
+    zero(rates.preRingL);
+    zero(rates.preRingR);
+    zero(rates.postRingL);
+    zero(rates.postRingR);
 }
 
 void MurmexAlg::suspend() {
     clear();
     snapSmoothedValues();
-    for (SingleSpringAlg* s : springs) s->clear();
+    for (SingleSpringAlg* s : bank.springs) s->clear();
     clearRateRings();
 }
 
@@ -172,15 +172,15 @@ void MurmexAlg::setFeed(int f) { feed.request(f < 0 ? 0 : f > 1 ? 1 : f); }
 // Only the request is stored; the audio thread compares it with the running
 // configuration at every inner frame and starts the fade itself, so no request can
 // be lost to a fade that ends at the same moment.
-void MurmexAlg::setSpringType(int t) { targetType = t; }
+void MurmexAlg::setSpringType(int t) { fade.targetType = t; }
 
-void MurmexAlg::setMix(float g) { dryTarget = g; }
-void MurmexAlg::setOut(float g) { wetTarget = g; }
-void MurmexAlg::setSpread(float s) { spreadTarget = s; }
-void MurmexAlg::setPan(float p) { panTarget = p; }
+void MurmexAlg::setMix(float g) { smoothing.dryTarget = g; }
+void MurmexAlg::setOut(float g) { smoothing.wetTarget = g; }
+void MurmexAlg::setSpread(float s) { smoothing.spreadTarget = s; }
+void MurmexAlg::setPan(float p) { smoothing.panTarget = p; }
 void MurmexAlg::setPanBal(int m) { panBal = m; }
 void MurmexAlg::setMonoStereo(int m) { monoStereo = m; }
-void MurmexAlg::setTrimLevel(float g) { trimLevel = g; }
+void MurmexAlg::setTrimLevel(float g) { conditioning.trimLevel = g; }
 void MurmexAlg::setHPF(float hz) { hpfFreq.request(hz); }
 void MurmexAlg::setPresence(float v) { presence.request(v); }
 void MurmexAlg::setDamp(float v) { damp.request(v); }
@@ -191,7 +191,7 @@ void MurmexAlg::setToneBalance(float v) { toneBalance.request(v); }
 
 void MurmexAlg::applySettings() {
     int f;
-    if (feed.take(f)) feedGate = 1 - f;
+    if (feed.take(f)) conditioning.feedGate = 1 - f;
     float v;
     if (hpfFreq.take(v)) applyHPF(v);
     if (presence.take(v)) designPresence(v);
@@ -202,7 +202,7 @@ void MurmexAlg::applySettings() {
     if (toneBalance.take(v)) applyToneBalance(v);
 }
 
-void MurmexAlg::applyHPF(float hz) { hpfCoef = hpfCoefFor(hz, baseRate()); }
+void MurmexAlg::applyHPF(float hz) { conditioning.hpfCoef = hpfCoefFor(hz, baseRate()); }
 
 // Peaking equaliser, centre 1700 Hz, Q 0.31, boost 18 v dB, with a compensating gain.
 // Reading of the open precision: every intermediate in double except w0, which is
@@ -219,36 +219,36 @@ void MurmexAlg::designPresence(float v) {
     const double Q = 0.31 * (1.0 - std::pow(1700.0 / (0.5001 * static_cast<double>(static_cast<float>(sampleRate))), 2.8));
     const double alpha = sinW0 / (2.0 * Q);
     const double a0 = 1.0 + alpha / A;
-    a1 = static_cast<float>(-2.0 * cosW0 / a0);
-    a2 = static_cast<float>((1.0 - alpha / A) / a0);
-    b0 = static_cast<float>((1.0 + alpha * A) / a0);
-    b1 = static_cast<float>(-2.0 * cosW0 / a0);
-    b2 = static_cast<float>((1.0 - alpha * A) / a0);
-    presenceGain = gain;
+    conditioning.a1 = static_cast<float>(-2.0 * cosW0 / a0);
+    conditioning.a2 = static_cast<float>((1.0 - alpha / A) / a0);
+    conditioning.b0 = static_cast<float>((1.0 + alpha * A) / a0);
+    conditioning.b1 = static_cast<float>(-2.0 * cosW0 / a0);
+    conditioning.b2 = static_cast<float>((1.0 - alpha * A) / a0);
+    conditioning.presenceGain = gain;
 }
 
 // f = 400 x 12.5^v Hz in double, handed to the springs as float.
 void MurmexAlg::applyDamp(float v) {
     const float f = static_cast<float>(400.0 * std::pow(12.5, static_cast<double>(v)));
-    for (SingleSpringAlg* s : springs) s->setHighDampFreq(f);
+    for (SingleSpringAlg* s : bank.springs) s->setHighDampFreq(f);
 }
 
 void MurmexAlg::applyDecay(float v) {
-    for (SingleSpringAlg* s : springs) s->setDecay(v);
+    for (SingleSpringAlg* s : bank.springs) s->setDecay(v);
 }
 
 void MurmexAlg::applyDiffusion(float v) {
-    for (SingleSpringAlg* s : springs) s->setSpringDiffusion(v);
+    for (SingleSpringAlg* s : bank.springs) s->setSpringDiffusion(v);
 }
 
 // f = 70 x 40^v Hz in double, handed to the springs as float.
 void MurmexAlg::applyLowDamp(float v) {
     const float f = static_cast<float>(70.0 * std::pow(40.0, static_cast<double>(v)));
-    for (SingleSpringAlg* s : springs) s->setLowDampFreq(f);
+    for (SingleSpringAlg* s : bank.springs) s->setLowDampFreq(f);
 }
 
 void MurmexAlg::applyToneBalance(float v) {
-    for (SingleSpringAlg* s : springs) s->setTone(v);
+    for (SingleSpringAlg* s : bank.springs) s->setTone(v);
 }
 
 // ---------------------------------------------------------------- meters
@@ -259,15 +259,15 @@ static float limitUnit(float v) {
     return v;
 }
 
-float MurmexAlg::getDryLevel() { return limitUnit(dryMeter); }
-float MurmexAlg::getWetLevel() { return limitUnit(wetMeter); }
+float MurmexAlg::getDryLevel() { return limitUnit(meters.dryMeter); }
+float MurmexAlg::getWetLevel() { return limitUnit(meters.wetMeter); }
 int MurmexAlg::getLatency() { return 0; }
-float MurmexAlg::getInputMeter() { return inputMeter; }
-float MurmexAlg::getRightMeter() { return rightMeter; }
+float MurmexAlg::getInputMeter() { return meters.inputMeter; }
+float MurmexAlg::getRightMeter() { return meters.rightMeter; }
 
 float MurmexAlg::getLeftMeter() {
-    const float v = limitUnit(leftMeter);
-    leftMeter = v;
+    const float v = limitUnit(meters.leftMeter);
+    meters.leftMeter = v;
     return v;
 }
 
@@ -279,7 +279,7 @@ MurmexAlg::BlockCoefs MurmexAlg::blockStart() {
     // Both coefficients: the power in double, rounded to float.
     bc.k = static_cast<float>(1.0 - std::pow(0.1091012, 5.0 / static_cast<double>(static_cast<float>(sampleRate))));
     bc.kf = static_cast<float>(1.0 - std::pow(0.1091012, 1.0 / 420.0));
-    if (panTarget > 0.9999f) pan = 1.0f;
+    if (smoothing.panTarget > 0.9999f) smoothing.pan = 1.0f;
     bc.factor = rateIndex == 1 ? 2 : rateIndex == 2 ? 4 : 1;
     return bc;
 }

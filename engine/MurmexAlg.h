@@ -194,102 +194,140 @@ private:
     void clearRateRings();
     float baseRate() const;
 
-    // Settings and meters: shared with other threads.
-    Relaxed<int> panBal{0};
-    Relaxed<int> monoStereo{0};
-    Relaxed<float> dryMeter{0.0f};
-    Relaxed<float> wetMeter{0.0f};
-    // Configuration fade: only the audio thread (and resume) touch these.
-    int fadeState = 0;
-    float fadeGain = 1.0f;
-    Relaxed<int> targetType{0};
-    Relaxed<float> a1{0.0f}, a2{0.0f}, b0{1.0f}, b1{0.0f}, b2{0.0f};
-    float presenceStateL[4] = {};  // x1, x2, y1, y2
-    float presenceStateR[4] = {};
-    Relaxed<float> presenceGain{1.0f};
-    Requested<float> presence{0.5f};
-    Relaxed<float> trimLevel{1.0f};
+    // ---------------------------------------------------------------- state
+    // The rate terms, the requests of other threads and the values read as they
+    // are, then one record per stage, in pipeline order. Each stage's
+    // straightforward step is in Stages.cpp, its live form in engine/live/.
+
     int rateIndex = 0;
     Relaxed<float> sampleRate{44100.0f};
-    alignas(64) float decRingL[512] = {};
-    alignas(64) float decRingR[512] = {};
-    alignas(64) float decTaps[256] = {};
-    int decIndex = 255;
-    alignas(64) float outRingL[512] = {};
-    alignas(64) float outRingR[512] = {};
-    alignas(64) float interpTaps[256] = {};
-    alignas(64) float preRingL[512] = {};
-    alignas(64) float preRingR[512] = {};
-    alignas(64) float postRingL[512] = {};
-    alignas(64) float postRingR[512] = {};
-    alignas(64) float halfbandTaps[16] = {};
-    alignas(64) float taps160[32] = {};
-    int preIndex = 255;
-    int postIndex = 255;
-    alignas(64) float baseInL[kBatch] = {};
-    alignas(64) float baseInR[kBatch] = {};
-    alignas(64) float wetOutL[kSubBlock] = {};
-    alignas(64) float wetOutR[kSubBlock] = {};
-    int outIndex = 63;
-    int phaseCounter = 0;
-    SingleSpringAlg* springs[6] = {};
     Requested<int> feed{1};
-    Relaxed<float> spreadTarget{1.0f};
-    float spread = 1.0f;
-    Relaxed<float> panTarget{0.5f};
-    float pan = 0.5f;
-    Relaxed<float> wetTarget{1.0f};
-    float wetGain = 1.0f;
-    Relaxed<float> dryTarget{0.5f};
-    float dryGain = 0.5f;
-    Requested<float> decay{0.5f};
     Requested<float> hpfFreq{20.0f};
+    Requested<float> presence{0.5f};
+    Requested<float> decay{0.5f};
     // The springs' settings as last requested (they hold the derived values).
     Requested<float> damp{0.1f};
     Requested<float> diffusion{0.3f};
     Requested<float> lowDamp{0.5f};
     Requested<float> toneBalance{0.0f};
-    Relaxed<int> feedGate{0};
-    float hpfStateL = 0.0f;
-    float hpfStateR = 0.0f;
-    Relaxed<float> hpfCoef{0.0f};
-    int currentType = 0;
-    Relaxed<float> inputMeter{0.0f};
-    Relaxed<float> leftMeter{0.0f};
-    Relaxed<float> rightMeter{0.0f};
+    Relaxed<int> panBal{0};
+    Relaxed<int> monoStereo{0};
 
-    // At factors 2 and 4: host frames of the unfinished group already in the pre
-    // rings, carried to the next call so that block cuts never change the state.
-    int preFill = 0;
-    // Wet part of each host frame of the sub-block, at the host rate.
-    alignas(64) float hostWetL[kSubBlock] = {};
-    alignas(64) float hostWetR[kSubBlock] = {};
+    // Reduction and expansion at factors 2 and 4 (at 1 both pass).
+    struct RateChangers {
+        alignas(64) float preRingL[512] = {};
+        alignas(64) float preRingR[512] = {};
+        alignas(64) float postRingL[512] = {};
+        alignas(64) float postRingR[512] = {};
+        alignas(64) float halfbandTaps[16] = {};
+        alignas(64) float taps160[32] = {};
+        int preIndex = 255;
+        int postIndex = 255;
+        // Host frames of the unfinished group already in the pre rings, carried to
+        // the next call so that block cuts never change the state.
+        int preFill = 0;
+        // Host frames the post rings took at postFactor since that factor began:
+        // from a whole ring's worth on, every stuffed entry in them is a zero.
+        int postFactor = 1;
+        int postFrames = 0;
+        // Wet part of each host frame of the sub-block, at the host rate.
+        alignas(64) float hostWetL[kSubBlock] = {};
+        alignas(64) float hostWetR[kSubBlock] = {};
+    } rates;
+    // The base-rate input of a batch, the reduction's output.
+    alignas(64) float baseInL[kBatch] = {};
+    alignas(64) float baseInR[kBatch] = {};
 
-    // Fast processors' own layout. The decimator history per phase of the inner
-    // frame (r = 3 is the sample that starts a frame), 128 groups stored twice,
-    // so that the inputs of consecutive frames lie side by side; decGroup counts
-    // groups. The spring-output ring as pairs four times over (left x4, right x4),
-    // 128 entries stored twice, long enough to keep every entry a sub-block's
-    // interpolation reads while its frames write new ones.
-    alignas(64) float decPhaseL[4][256] = {};
-    alignas(64) float decPhaseR[4][256] = {};
-    int decGroup = 0;
-    alignas(64) float outPairs[256 * 8] = {};
-    int outPairIndex = 127;
-    alignas(64) float interpTaps8[64 * 8] = {};  // the four phase taps of each ring entry, twice
-    alignas(64) float decOut[2 * (kMaxFrames / 8) * 8] = {};
-    alignas(64) float interpOut[(kMaxFrames + 1) * 8] = {};
-    alignas(64) float springSums[6][2 * 2 * 8] = {};
+    // Smoothing of the conditioning: targets (set by other threads) and values.
+    struct Smoothing {
+        Relaxed<float> dryTarget{0.5f};
+        float dryGain = 0.5f;
+        Relaxed<float> wetTarget{1.0f};
+        float wetGain = 1.0f;
+        Relaxed<float> spreadTarget{1.0f};
+        float spread = 1.0f;
+        Relaxed<float> panTarget{0.5f};
+        float pan = 0.5f;
+    } smoothing;
+
+    // Feed gate, high-pass, presence filter and trim: the designs applySettings
+    // derives and the filter memories.
+    struct Conditioning {
+        Relaxed<int> feedGate{0};
+        Relaxed<float> hpfCoef{0.0f};
+        float hpfStateL = 0.0f;
+        float hpfStateR = 0.0f;
+        Relaxed<float> a1{0.0f}, a2{0.0f}, b0{1.0f}, b1{0.0f}, b2{0.0f};
+        float presenceStateL[4] = {};  // x1, x2, y1, y2
+        float presenceStateR[4] = {};
+        Relaxed<float> presenceGain{1.0f};
+        Relaxed<float> trimLevel{1.0f};
+        bool inputAtRest = false;  // the last live input stage found its state at rest on a constant input
+    } conditioning;
+
+    // 4:1 to the inner rate. The straightforward ring; the live processors' history
+    // per phase of the inner frame (r = 3 is the sample that starts a frame), 128
+    // groups stored twice, so that the inputs of consecutive frames lie side by
+    // side (decGroup counts groups), and the sums of a batch's frames.
+    struct Decimation {
+        alignas(64) float decRingL[512] = {};
+        alignas(64) float decRingR[512] = {};
+        alignas(64) float decTaps[256] = {};
+        int decIndex = 255;
+        int phaseCounter = 0;
+        alignas(64) float decPhaseL[4][256] = {};
+        alignas(64) float decPhaseR[4][256] = {};
+        int decGroup = 0;
+        alignas(64) float decOut[2 * (kMaxFrames / 8) * 8] = {};
+    } decimation;
+
+    // The configuration fade: only the audio thread (and resume) touch it but the
+    // request.
+    struct ConfigurationFade {
+        int fadeState = 0;
+        float fadeGain = 1.0f;
+        Relaxed<int> targetType{0};
+        int currentType = 0;
+    } fade;
+
+    // The six springs, S0..S5, routed by SpringRouting.h.
+    struct SpringBank {
+        SingleSpringAlg* springs[6] = {};
+        int kernelTwin[6] = {};  // the first spring whose kernels have the same bits
+        alignas(64) float springSums[6][2 * 2 * 8] = {};  // a live chunk's dispersion sums
+    } bank;
     const zyl::simd::Kernels* kernels = nullptr;
-    int kernelTwin[6] = {};  // the first spring whose kernels have the same bits
-    // Host frames the post rings took at postFactor since that factor began: from
-    // a whole ring's worth on, every stuffed entry in them is a zero.
-    int postFactor = 1;
-    int postFrames = 0;
-    // At the host rate: the (wet, dry) magnitudes of the last batch's frames whose
-    // meter steps have not run yet; they run in the next input stage or at the
-    // end of the call, so the meters read the same between calls.
-    alignas(16) float pendingMagnitudes[kBatch][2] = {};
-    int pendingMeterCount = 0;
-    bool inputAtRest = false;  // the last input stage found its state at rest on a constant input
+
+    // 1:4 back to the base rate. The straightforward ring; the live processors'
+    // ring of pairs four times over (left x4, right x4), 128 entries stored twice,
+    // long enough to keep every entry a sub-block's interpolation reads while its
+    // frames write new ones, with the four phase taps of each entry, twice.
+    struct Interpolation {
+        alignas(64) float outRingL[512] = {};
+        alignas(64) float outRingR[512] = {};
+        alignas(64) float interpTaps[256] = {};
+        int outIndex = 63;
+        alignas(64) float outPairs[256 * 8] = {};
+        int outPairIndex = 127;
+        alignas(64) float interpTaps8[64 * 8] = {};
+        alignas(64) float interpOut[(kMaxFrames + 1) * 8] = {};
+    } interpolation;
+
+    // The image's output of a sub-block at the base rate.
+    alignas(64) float wetOutL[kSubBlock] = {};
+    alignas(64) float wetOutR[kSubBlock] = {};
+
+    // Dry and wet peak meters (read by other threads), the three that stay 0, and
+    // at the host rate the (wet, dry) magnitudes of the last batch's frames whose
+    // meter steps have not run yet: they run in the next input stage or at the end
+    // of the call, so the meters read the same between calls.
+    struct Meters {
+        Relaxed<float> dryMeter{0.0f};
+        Relaxed<float> wetMeter{0.0f};
+        Relaxed<float> inputMeter{0.0f};
+        Relaxed<float> leftMeter{0.0f};
+        Relaxed<float> rightMeter{0.0f};
+        alignas(16) float pendingMagnitudes[kBatch][2] = {};
+        int pendingMeterCount = 0;
+    } meters;
 };

@@ -34,16 +34,16 @@ void MurmexAlg::writeOutput(const float* inL, const float* inR, float* outL, flo
         if constexpr (std::is_same_v<G, FastGuard>) expandToHostRateFast(nBase, factor, carried, count);
         else expandToHostRate(nBase, factor, carried, count);
     }
-    const float* wetL = factor != 1 ? hostWetL : wetOutL;
-    const float* wetR = factor != 1 ? hostWetR : wetOutR;
-    const float dry = dryGain;
-    float meter = dryMeter;
+    const float* wetL = factor != 1 ? rates.hostWetL : wetOutL;
+    const float* wetR = factor != 1 ? rates.hostWetR : wetOutR;
+    const float dry = smoothing.dryGain;
+    float meter = meters.dryMeter;
     for (int n = 0; n < count; ++n) {
         // The input frame is read before the output frame at its place is written.
         const float xL = inL[n], xR = inR[n];
         outputFrame<G>(dry, xL, xR, wetL[n], wetR[n], factor == 1, meter, outL[n], outR[n]);
     }
-    dryMeter = meter;
+    meters.dryMeter = meter;
 }
 
 // 2:1 or 4:1 reduction. Every host frame enters the pre rings (scaled by the factor)
@@ -52,26 +52,26 @@ void MurmexAlg::writeOutput(const float* inL, const float* inR, float* outL, flo
 template <bool Mono>
 int MurmexAlg::reduceToBaseRate(const float* inL, const float* inR, int count, int factor, int at) {
     const int mask = factor == 2 ? 15 : 31;
-    const float* taps = factor == 2 ? halfbandTaps : taps160;
+    const float* taps = factor == 2 ? rates.halfbandTaps : rates.taps160;
     int nBase = 0;
     for (int n = 0; n < count; ++n) {
-        preIndex = (preIndex + mask) & mask;
+        rates.preIndex = (rates.preIndex + mask) & mask;
         // Stereo: factor x sample. Mono: the float sum of the inputs (2m), doubled at 4:1.
         if constexpr (Mono) {
             const float sum = inL[n] + inR[n];
             const float v = factor == 2 ? sum : 2.0f * sum;
-            preRingL[preIndex] = v;
-            preRingR[preIndex] = v;
+            rates.preRingL[rates.preIndex] = v;
+            rates.preRingR[rates.preIndex] = v;
         } else {
             const float scale = static_cast<float>(factor);
-            preRingL[preIndex] = scale * inL[n];
-            preRingR[preIndex] = scale * inR[n];
+            rates.preRingL[rates.preIndex] = scale * inL[n];
+            rates.preRingR[rates.preIndex] = scale * inR[n];
         }
-        if (++preFill == factor) {
-            preFill = 0;
-            baseInL[at + nBase] = firMasked(taps, preRingL, preIndex, mask);
+        if (++rates.preFill == factor) {
+            rates.preFill = 0;
+            baseInL[at + nBase] = firMasked(taps, rates.preRingL, rates.preIndex, mask);
             if constexpr (Mono) baseInR[at + nBase] = baseInL[at + nBase];
-            else baseInR[at + nBase] = firMasked(taps, preRingR, preIndex, mask);
+            else baseInR[at + nBase] = firMasked(taps, rates.preRingR, rates.preIndex, mask);
             ++nBase;
         }
     }
@@ -86,36 +86,36 @@ int MurmexAlg::reduceToBaseRate(const float* inL, const float* inR, int count, i
 // 0.0021) times the step between the two base samples.
 void MurmexAlg::expandToHostRate(int nBase, int factor, int groupOffset, int count) {
     const int mask = factor == 2 ? 15 : 31;
-    const float* taps = factor == 2 ? halfbandTaps : taps160;
+    const float* taps = factor == 2 ? rates.halfbandTaps : rates.taps160;
     for (int j = 0; j < nBase; ++j) {
         for (int q = 0; q < factor; ++q) {
-            postIndex = (postIndex + mask) & mask;
-            postRingL[postIndex] = q == 0 ? wetOutL[j] : 0.0f;
-            postRingR[postIndex] = q == 0 ? wetOutR[j] : 0.0f;
+            rates.postIndex = (rates.postIndex + mask) & mask;
+            rates.postRingL[rates.postIndex] = q == 0 ? wetOutL[j] : 0.0f;
+            rates.postRingR[rates.postIndex] = q == 0 ? wetOutR[j] : 0.0f;
             const int n = j * factor + q - groupOffset;
             if (n < 0) continue;
-            hostWetL[n] = firMasked(taps, postRingL, postIndex, mask);
-            hostWetR[n] = firMasked(taps, postRingR, postIndex, mask);
+            rates.hostWetL[n] = firMasked(taps, rates.postRingL, rates.postIndex, mask);
+            rates.hostWetR[n] = firMasked(taps, rates.postRingR, rates.postIndex, mask);
         }
     }
     // The previous base sample stands in for the missing one.
-    const int previous = (postIndex + factor - 1) & mask;
-    const float estimateL = postRingL[previous];
-    const float estimateR = postRingR[previous];
-    for (int q = 0; q < preFill; ++q) {
-        const int n = count - preFill + q;
+    const int previous = (rates.postIndex + factor - 1) & mask;
+    const float estimateL = rates.postRingL[previous];
+    const float estimateR = rates.postRingR[previous];
+    for (int q = 0; q < rates.preFill; ++q) {
+        const int n = count - rates.preFill + q;
         if (n < 0) continue;
         // The ring as it will be at frame q of the group: q zeros, the group's base
         // sample, then the entries it holds now.
         float accL = 0.0f, accR = 0.0f;
         for (int k = q; k <= mask; ++k) {
-            const float vL = k == q ? estimateL : postRingL[(postIndex + k - q - 1) & mask];
-            const float vR = k == q ? estimateR : postRingR[(postIndex + k - q - 1) & mask];
+            const float vL = k == q ? estimateL : rates.postRingL[(rates.postIndex + k - q - 1) & mask];
+            const float vR = k == q ? estimateR : rates.postRingR[(rates.postIndex + k - q - 1) & mask];
             accL += taps[k] * vL;
             accR += taps[k] * vR;
         }
-        hostWetL[n] = accL;
-        hostWetR[n] = accR;
+        rates.hostWetL[n] = accL;
+        rates.hostWetR[n] = accR;
     }
 }
 
@@ -127,18 +127,18 @@ void MurmexAlg::expandToHostRate(int nBase, int factor, int groupOffset, int cou
 // meanwhile, and the chains of the two stages overlap.
 template <bool Mono, class G>
 void MurmexAlg::inputStage(int i0, int n, float k, float* s, float* t, float* w, float* vL, float* vR, float* dry) {
-    const float dT = dryTarget, wT = wetTarget, sT = spreadTarget, pT = panTarget;
-    float d = dryGain, wg = wetGain, sp = spread, pn = pan;
-    const bool gated = feedGate != 0;
-    const float hpf = hpfCoef;
-    const PresenceCoefs pc{b0, b1, b2, a1, a2};
-    const float trim = trimLevel;
-    const float pGain = presenceGain;
-    float hL = hpfStateL, hR = hpfStateR;
+    const float dT = smoothing.dryTarget, wT = smoothing.wetTarget, sT = smoothing.spreadTarget, pT = smoothing.panTarget;
+    float d = smoothing.dryGain, wg = smoothing.wetGain, sp = smoothing.spread, pn = smoothing.pan;
+    const bool gated = conditioning.feedGate != 0;
+    const float hpf = conditioning.hpfCoef;
+    const PresenceCoefs pc{conditioning.b0, conditioning.b1, conditioning.b2, conditioning.a1, conditioning.a2};
+    const float trim = conditioning.trimLevel;
+    const float pGain = conditioning.presenceGain;
+    float hL = conditioning.hpfStateL, hR = conditioning.hpfStateR;
     float mL[4], mR[4];
     for (int q = 0; q < 4; ++q) {
-        mL[q] = presenceStateL[q];
-        mR[q] = presenceStateR[q];
+        mL[q] = conditioning.presenceStateL[q];
+        mR[q] = conditioning.presenceStateR[q];
     }
     for (int j = 0; j < n; ++j) {
         // Smoothing.
@@ -177,15 +177,15 @@ void MurmexAlg::inputStage(int i0, int n, float k, float* s, float* t, float* w,
             vR[j] = reverbInput(g * yR);
         }
     }
-    dryGain = d;
-    wetGain = wg;
-    spread = sp;
-    pan = pn;
-    hpfStateL = hL;
-    hpfStateR = hR;
+    smoothing.dryGain = d;
+    smoothing.wetGain = wg;
+    smoothing.spread = sp;
+    smoothing.pan = pn;
+    conditioning.hpfStateL = hL;
+    conditioning.hpfStateR = hR;
     for (int q = 0; q < 4; ++q) {
-        presenceStateL[q] = mL[q];
-        presenceStateR[q] = mR[q];
+        conditioning.presenceStateL[q] = mL[q];
+        conditioning.presenceStateR[q] = mR[q];
     }
 }
 
@@ -194,7 +194,7 @@ void MurmexAlg::inputStage(int i0, int n, float k, float* s, float* t, float* w,
 void MurmexAlg::wetStages(int i0, int n, const float* yLs, const float* yRs, const float* spreads,
                           const float* pans, const float* wet, bool oneOutput) {
     const bool panLaw = panBal == 0;
-    float meter = wetMeter;
+    float meter = meters.wetMeter;
     for (int j = 0; j < n; ++j) {
         const int i = i0 + j;
         float L, R;
@@ -208,7 +208,7 @@ void MurmexAlg::wetStages(int i0, int n, const float* yLs, const float* yRs, con
             wetOutR[i] = R;
         }
     }
-    wetMeter = meter;
+    meters.wetMeter = meter;
 }
 
 // Configuration fade, once per inner frame; returns the gain before this step.
@@ -217,30 +217,30 @@ void MurmexAlg::wetStages(int i0, int n, const float* yLs, const float* yRs, con
 // requested then.
 template <class G>
 float MurmexAlg::fadeStep(float kf) {
-    const float gOld = fadeGain;
-    const int requested = targetType;
-    if (fadeState != 1 && requested != currentType) fadeState = 1;
-    switch (fadeState) {
+    const float gOld = fade.fadeGain;
+    const int requested = fade.targetType;
+    if (fade.fadeState != 1 && requested != fade.currentType) fade.fadeState = 1;
+    switch (fade.fadeState) {
     case 1:
-        fadeGain = G::apply(gOld - kf * gOld);
-        if (fadeGain < 0.01f) {
-            currentType = requested;
-            fadeState = 2;
+        fade.fadeGain = G::apply(gOld - kf * gOld);
+        if (fade.fadeGain < 0.01f) {
+            fade.currentType = requested;
+            fade.fadeState = 2;
         }
         break;
     case 2:
-        fadeGain = G::apply(gOld + (1.0f - gOld) * kf);
-        if (fadeGain > 0.99f) {
-            fadeGain = 1.0f;
-            fadeState = 0;
+        fade.fadeGain = G::apply(gOld + (1.0f - gOld) * kf);
+        if (fade.fadeGain > 0.99f) {
+            fade.fadeGain = 1.0f;
+            fade.fadeState = 0;
         }
         break;
     case 0:
-        fadeGain = 1.0f;
+        fade.fadeGain = 1.0f;
         break;
     default:
-        fadeState = 0;
-        fadeGain = 1.0f;
+        fade.fadeState = 0;
+        fade.fadeGain = 1.0f;
         break;
     }
     return gOld;
@@ -255,8 +255,8 @@ bool MurmexAlg::runSprings(int type, float L, float R, float g, float& wetL, flo
     for (int s = 0; s < kSpringCount; ++s) {
         const SpringRoute route = kSpringRouting[type][s];
         const float x = springInput(route.input, L, R);
-        if (route.full) (springs[s]->*FullStep)(x, &o[s]);
-        else springs[s]->processFrameLight(x, &unused);
+        if (route.full) (bank.springs[s]->*FullStep)(x, &o[s]);
+        else bank.springs[s]->processFrameLight(x, &unused);
     }
     return mixWet(type, g, o, wetL, wetR);
 }

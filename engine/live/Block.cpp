@@ -34,13 +34,13 @@
 void MurmexAlg::initFastPath() {
     kernels = &zyl::simd::kernelsFor(zyl::simd::preferredIsa());
     for (int k = 0; k < 64; ++k)
-        for (int l = 0; l < 8; ++l) interpTaps8[k * 8 + l] = interpTaps[4 * k + (l & 3)];
+        for (int l = 0; l < 8; ++l) interpolation.interpTaps8[k * 8 + l] = interpolation.interpTaps[4 * k + (l & 3)];
     // Springs whose kernels are the same bits share the kernel loads.
     for (int s = 0; s < 6; ++s) {
-        kernelTwin[s] = s;
+        bank.kernelTwin[s] = s;
         for (int t = 0; t < s; ++t) {
-            if (springs[t]->sameKernels(*springs[s])) {
-                kernelTwin[s] = t;
+            if (bank.springs[t]->sameKernels(*bank.springs[s])) {
+                bank.kernelTwin[s] = t;
                 break;
             }
         }
@@ -48,9 +48,9 @@ void MurmexAlg::initFastPath() {
 }
 
 void MurmexAlg::clearFastPath() {
-    std::memset(decPhaseL, 0, sizeof decPhaseL);
-    std::memset(decPhaseR, 0, sizeof decPhaseR);
-    std::memset(outPairs, 0, sizeof outPairs);
+    std::memset(decimation.decPhaseL, 0, sizeof decimation.decPhaseL);
+    std::memset(decimation.decPhaseR, 0, sizeof decimation.decPhaseR);
+    std::memset(interpolation.outPairs, 0, sizeof interpolation.outPairs);
 }
 
 template <bool LowCpu>
@@ -64,7 +64,7 @@ void MurmexAlg::fastBlock(float** inputs, float** outputs, int sampleFrames, boo
     // The sub-blocks of the straightforward processors (64 - carried, 64, ...,
     // the rest), gathered into batches of at most kBatch base samples.
     SubBlock batch[kMaxSubBlocks];
-    int n = 0, baseTotal = 0, offset = 0, fill = preFill;
+    int n = 0, baseTotal = 0, offset = 0, fill = rates.preFill;
     while (offset < sampleFrames) {
         int count = kSubBlock - fill;
         if (count > sampleFrames - offset) count = sampleFrames - offset;
@@ -93,28 +93,28 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
     // carries into the next one are kept in preFill as there.
     int carried[kMaxSubBlocks];
     for (int b = 0; b < nSub; ++b) {
-        carried[b] = preFill;
+        carried[b] = rates.preFill;
         toBaseRateFast<Mono>(inL + sub[b].offset, inR + sub[b].offset, sub[b].count, bc.factor, sub[b].base);
     }
     const int nBase = sub[nSub - 1].base + sub[nSub - 1].nBase;
 
     // Conditioning, and the decimator history.
     float gSpread[kBatch], gPan[kBatch], gWet[kBatch], gDry[kBatch], vL[kBatch], vR[kBatch];
-    const float dryBefore = dryGain;
+    const float dryBefore = smoothing.dryGain;
     fastInputStage<Mono>(nBase, bc.k, gSpread, gPan, gWet, gDry, vL, vR);
     // Base sample i is phase (p0 + i) & 3 of the group (p0 + i) >> 2 places on
     // from the one running: the phase counter before it, and the groups it
     // completed before it.
-    const int p0 = phaseCounter;
-    const int firstGroup = decGroup;
+    const int p0 = decimation.phaseCounter;
+    const int firstGroup = decimation.decGroup;
     auto groupAt = [&](int q) {
         return static_cast<int>((static_cast<unsigned>(firstGroup) + static_cast<unsigned>(q >> 2)) & 127u);
     };
     auto history = [&](int i) {
         const int r = (p0 + i) & 3;
         const int g = groupAt(p0 + i);
-        decPhaseL[r][g] = decPhaseL[r][g + 128] = vL[i];
-        decPhaseR[r][g] = decPhaseR[r][g + 128] = vR[i];
+        decimation.decPhaseL[r][g] = decimation.decPhaseL[r][g + 128] = vL[i];
+        decimation.decPhaseR[r][g] = decimation.decPhaseR[r][g + 128] = vR[i];
     };
     int i = 0;
     for (const int head = (4 - p0) & 3; i < head && i < nBase; ++i) history(i);
@@ -136,16 +136,16 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
                 _mm_storeu_ps(phase[r] + g + 128, rows[r]);
             }
         };
-        store(vL, decPhaseL);
-        store(vR, decPhaseR);
+        store(vL, decimation.decPhaseL);
+        store(vR, decimation.decPhaseR);
     }
     for (; i < nBase; ++i) history(i);
     const int frames = (p0 + nBase) >> 2;
-    phaseCounter = (p0 + nBase) & 3;
-    decGroup = static_cast<int>(static_cast<unsigned>(firstGroup) + static_cast<unsigned>(frames));
+    decimation.phaseCounter = (p0 + nBase) & 3;
+    decimation.decGroup = static_cast<int>(static_cast<unsigned>(firstGroup) + static_cast<unsigned>(frames));
 
     // Decimation, fade and springs of the inner frames.
-    const int pairStart = outPairIndex;
+    const int pairStart = interpolation.outPairIndex;
     if (frames > 0) runFastFrames<Mono, LowCpu>(frames, firstGroup, bc.kf);
 
     // Interpolation of every group the batch touches: the one running when
@@ -163,35 +163,35 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
         const int groups = frames - g0;
         int first = pairStart - 1 - g0;
         if (first - groups + 1 < 0) first += 128;
-        zyl::simd::InterpolationJob job{outPairs, interpTaps8, first, groups, interpOut};
+        zyl::simd::InterpolationJob job{interpolation.outPairs, interpolation.interpTaps8, first, groups, interpolation.interpOut};
         kernels->interpolation(job);
         for (int g = 0; g < groups; ++g) {
-            _mm_store_ps(phasesL + 4 * g, _mm_load_ps(interpOut + 8 * g));
-            _mm_store_ps(phasesR + 4 * g, _mm_load_ps(interpOut + 8 * g + 4));
+            _mm_store_ps(phasesL + 4 * g, _mm_load_ps(interpolation.interpOut + 8 * g));
+            _mm_store_ps(phasesR + 4 * g, _mm_load_ps(interpolation.interpOut + 8 * g + 4));
         }
     }
 
     // Image and output per sub-block: spread, pan or balance, wet gain, meters, with the
     // dry gain its last base sample left (the one before it if it has none).
-    const float dryAfter = dryGain;
+    const float dryAfter = smoothing.dryGain;
     for (int b = 0; b < nSub; ++b) {
         const SubBlock& sb = sub[b];
         const int i0 = sb.base;
-        dryGain = sb.nBase > 0 ? gDry[i0 + sb.nBase - 1] : (i0 > 0 ? gDry[i0 - 1] : dryBefore);
+        smoothing.dryGain = sb.nBase > 0 ? gDry[i0 + sb.nBase - 1] : (i0 > 0 ? gDry[i0 - 1] : dryBefore);
         if (bc.factor == 1) {
             fastOutput(inL + sb.offset, inR + sb.offset, outL + sb.offset, outR + sb.offset, sb.nBase, yL + i0, yR + i0,
                        gSpread + i0, gPan + i0, gWet + i0, oneOutput);
         } else {
             // preFill as this sub-block left it: the frames it carries on.
             const int leftOver = (carried[b] + sb.count) % bc.factor;
-            const int keep = preFill;
-            preFill = leftOver;
+            const int keep = rates.preFill;
+            rates.preFill = leftOver;
             fastHostOutput(inL + sb.offset, inR + sb.offset, outL + sb.offset, outR + sb.offset, sb.count, sb.nBase,
                            bc.factor, carried[b], yL + i0, yR + i0, gSpread + i0, gPan + i0, gWet + i0, oneOutput);
-            preFill = keep;
+            rates.preFill = keep;
         }
     }
-    dryGain = dryAfter;
+    smoothing.dryGain = dryAfter;
 }
 
 void MurmexAlg::processFastReplacing(float** inputs, float** outputs, int sampleFrames, int) {

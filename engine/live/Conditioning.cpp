@@ -26,31 +26,31 @@ constexpr float kSilence[MurmexAlg::kBatch] = {};
 // the left ones gives.
 template <bool Mono>
 bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR) {
-    const __m128 targets = _mm_setr_ps(dryTarget, wetTarget, spreadTarget, panTarget);
+    const __m128 targets = _mm_setr_ps(smoothing.dryTarget, smoothing.wetTarget, smoothing.spreadTarget, smoothing.panTarget);
     const __m128 kv = _mm_set1_ps(k);
-    const bool gated = feedGate != 0;
-    const __m128 hc = _mm_set1_ps(hpfCoef);
-    const __m128 c0 = _mm_set1_ps(b0), c1 = _mm_set1_ps(b1), c2 = _mm_set1_ps(b2), d1 = _mm_set1_ps(a1),
-                 d2 = _mm_set1_ps(a2);
-    const float trim = trimLevel, pGain = presenceGain;
+    const bool gated = conditioning.feedGate != 0;
+    const __m128 hc = _mm_set1_ps(conditioning.hpfCoef);
+    const __m128 c0 = _mm_set1_ps(conditioning.b0), c1 = _mm_set1_ps(conditioning.b1), c2 = _mm_set1_ps(conditioning.b2), d1 = _mm_set1_ps(conditioning.a1),
+                 d2 = _mm_set1_ps(conditioning.a2);
+    const float trim = conditioning.trimLevel, pGain = conditioning.presenceGain;
     const __m128 trimV = _mm_set1_ps(trim), pGainV = _mm_set1_ps(pGain), gV = _mm_set1_ps(trim * pGain);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(kMagnitudeBits));
     const __m128 low = _mm_set1_ps(zyl::simd::kGuardIdentityAbove);
-    __m128 g = _mm_setr_ps(dryGain, wetGain, spread, pan);
+    __m128 g = _mm_setr_ps(smoothing.dryGain, smoothing.wetGain, smoothing.spread, smoothing.pan);
     auto lanes = [](float l, float r) { return Mono ? _mm_set1_ps(l) : _mm_setr_ps(l, r, 0.0f, 0.0f); };
-    __m128 hp = lanes(hpfStateL, hpfStateR);
-    __m128 x1 = lanes(presenceStateL[0], presenceStateR[0]);
-    __m128 x2 = lanes(presenceStateL[1], presenceStateR[1]);
-    __m128 y1 = lanes(presenceStateL[2], presenceStateR[2]);
-    __m128 y2 = lanes(presenceStateL[3], presenceStateR[3]);
+    __m128 hp = lanes(conditioning.hpfStateL, conditioning.hpfStateR);
+    __m128 x1 = lanes(conditioning.presenceStateL[0], conditioning.presenceStateR[0]);
+    __m128 x2 = lanes(conditioning.presenceStateL[1], conditioning.presenceStateR[1]);
+    __m128 y1 = lanes(conditioning.presenceStateL[2], conditioning.presenceStateR[2]);
+    __m128 y2 = lanes(conditioning.presenceStateL[3], conditioning.presenceStateR[3]);
     // small: some value at or below 2^-35 or NaN; large: the largest magnitude
     // (an infinity shows there).
     __m128 small = _mm_setzero_ps(), large = _mm_setzero_ps();
     alignas(16) float gains[kBatch][4];
     alignas(16) float pairs[kBatch][2];
     // The last batch's meters step along: their chain overlaps the filters'.
-    const int meterSteps = pendingMeterCount < n ? pendingMeterCount : n;
-    __m128d peaks = metersVector(wetMeter, dryMeter);
+    const int meterSteps = meters.pendingMeterCount < n ? meters.pendingMeterCount : n;
+    __m128d peaks = metersVector(meters.wetMeter, meters.dryMeter);
     const float* inL = gated ? kSilence : baseInL;
     const float* inR = gated ? kSilence : baseInR;
     // Gains at rest: a step that leaves them bit for bit as they are leaves
@@ -63,7 +63,7 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
         small = _mm_cmpngt_ps(mg, low);
     }
     auto step = [&](int j, auto withMeter, auto atRest) __attribute__((always_inline)) {
-        if constexpr (withMeter.value) peaks = meterStep2(peaks, pendingMagnitudes[j]);
+        if constexpr (withMeter.value) peaks = meterStep2(peaks, meters.pendingMagnitudes[j]);
         // Smoothing.
         if constexpr (!atRest.value) {
             g = _mm_add_ps(g, _mm_mul_ps(_mm_sub_ps(targets, g), kv));
@@ -108,8 +108,8 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
         return false;
     alignas(16) double p[2];
     _mm_store_pd(p, peaks);
-    wetMeter = static_cast<float>(p[0]);
-    dryMeter = static_cast<float>(p[1]);
+    meters.wetMeter = static_cast<float>(p[0]);
+    meters.dryMeter = static_cast<float>(p[1]);
     stepPendingMeters(meterSteps);
     int j = 0;
     if (steady) {
@@ -153,38 +153,38 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
     }
     alignas(16) float a[5][4];
     _mm_store_ps(a[0], g);
-    dryGain = a[0][0];
-    wetGain = a[0][1];
-    spread = a[0][2];
-    pan = a[0][3];
+    smoothing.dryGain = a[0][0];
+    smoothing.wetGain = a[0][1];
+    smoothing.spread = a[0][2];
+    smoothing.pan = a[0][3];
     _mm_store_ps(a[0], hp);
     _mm_store_ps(a[1], x1);
     _mm_store_ps(a[2], x2);
     _mm_store_ps(a[3], y1);
     _mm_store_ps(a[4], y2);
-    hpfStateL = a[0][0];
-    presenceStateL[0] = a[1][0];
-    presenceStateL[1] = a[2][0];
-    presenceStateL[2] = a[3][0];
-    presenceStateL[3] = a[4][0];
+    conditioning.hpfStateL = a[0][0];
+    conditioning.presenceStateL[0] = a[1][0];
+    conditioning.presenceStateL[1] = a[2][0];
+    conditioning.presenceStateL[2] = a[3][0];
+    conditioning.presenceStateL[3] = a[4][0];
     if constexpr (Mono) {
-        hpfStateR = a[0][0];
+        conditioning.hpfStateR = a[0][0];
         // One sample moves the right memories on by one place, two replace them.
         if (n >= 2) {
-            presenceStateR[1] = a[2][0];
-            presenceStateR[3] = a[4][0];
+            conditioning.presenceStateR[1] = a[2][0];
+            conditioning.presenceStateR[3] = a[4][0];
         } else {
-            presenceStateR[1] = presenceStateR[0];
-            presenceStateR[3] = presenceStateR[2];
+            conditioning.presenceStateR[1] = conditioning.presenceStateR[0];
+            conditioning.presenceStateR[3] = conditioning.presenceStateR[2];
         }
-        presenceStateR[0] = a[1][0];
-        presenceStateR[2] = a[3][0];
+        conditioning.presenceStateR[0] = a[1][0];
+        conditioning.presenceStateR[2] = a[3][0];
     } else {
-        hpfStateR = a[0][1];
-        presenceStateR[0] = a[1][1];
-        presenceStateR[1] = a[2][1];
-        presenceStateR[2] = a[3][1];
-        presenceStateR[3] = a[4][1];
+        conditioning.hpfStateR = a[0][1];
+        conditioning.presenceStateR[0] = a[1][1];
+        conditioning.presenceStateR[1] = a[2][1];
+        conditioning.presenceStateR[2] = a[3][1];
+        conditioning.presenceStateR[3] = a[4][1];
     }
     return true;
 }
@@ -195,7 +195,7 @@ bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, flo
 // inputStage itself instead, for its rules.
 template <bool Mono>
 void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR) {
-    const bool gated = feedGate != 0;
+    const bool gated = conditioning.feedGate != 0;
     // A constant input (silence comes here as the guard's residue) on a state
     // that one step leaves bit for bit as it is: every later step then gives
     // the same values again.
@@ -217,20 +217,20 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
         return same;
     };
     // At rest the batch form would only meet the guard's small values and give up.
-    bool constant = inputAtRest && constantInput();
+    bool constant = conditioning.inputAtRest && constantInput();
     const bool rested = constant;
-    inputAtRest = false;
+    conditioning.inputAtRest = false;
     if (!rested) {
         if (n >= 1 && fastInputBatch<Mono>(n, k, s, t, w, dry, vL, vR)) return;
         constant = constantInput();
     }
     stepPendingMeters(0);
-    const __m128 targets = _mm_setr_ps(dryTarget, wetTarget, spreadTarget, panTarget);
+    const __m128 targets = _mm_setr_ps(smoothing.dryTarget, smoothing.wetTarget, smoothing.spreadTarget, smoothing.panTarget);
     const __m128 kv = _mm_set1_ps(k);
-    const __m128 hc = _mm_set1_ps(hpfCoef);
-    const __m128 c0 = _mm_set1_ps(b0), c1 = _mm_set1_ps(b1), c2 = _mm_set1_ps(b2), d1 = _mm_set1_ps(a1),
-                 d2 = _mm_set1_ps(a2);
-    const float trim = trimLevel, pGain = presenceGain;
+    const __m128 hc = _mm_set1_ps(conditioning.hpfCoef);
+    const __m128 c0 = _mm_set1_ps(conditioning.b0), c1 = _mm_set1_ps(conditioning.b1), c2 = _mm_set1_ps(conditioning.b2), d1 = _mm_set1_ps(conditioning.a1),
+                 d2 = _mm_set1_ps(conditioning.a2);
+    const float trim = conditioning.trimLevel, pGain = conditioning.presenceGain;
     const __m128 trimV = _mm_set1_ps(trim), pGainV = _mm_set1_ps(pGain), gV = _mm_set1_ps(trim * pGain);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(kMagnitudeBits));
     const __m128 high = _mm_set1_ps(kLargestFinite);
@@ -238,23 +238,23 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
     const int lanes = Mono ? 1 : 3;  // lanes of the filters that must pass
     __m128 gains, hp, x1, x2, y1, y2;
     auto load = [&] {
-        gains = _mm_setr_ps(dryGain, wetGain, spread, pan);
-        hp = _mm_setr_ps(hpfStateL, hpfStateR, 0.0f, 0.0f);
-        x1 = _mm_setr_ps(presenceStateL[0], presenceStateR[0], 0.0f, 0.0f);
-        x2 = _mm_setr_ps(presenceStateL[1], presenceStateR[1], 0.0f, 0.0f);
-        y1 = _mm_setr_ps(presenceStateL[2], presenceStateR[2], 0.0f, 0.0f);
-        y2 = _mm_setr_ps(presenceStateL[3], presenceStateR[3], 0.0f, 0.0f);
+        gains = _mm_setr_ps(smoothing.dryGain, smoothing.wetGain, smoothing.spread, smoothing.pan);
+        hp = _mm_setr_ps(conditioning.hpfStateL, conditioning.hpfStateR, 0.0f, 0.0f);
+        x1 = _mm_setr_ps(conditioning.presenceStateL[0], conditioning.presenceStateR[0], 0.0f, 0.0f);
+        x2 = _mm_setr_ps(conditioning.presenceStateL[1], conditioning.presenceStateR[1], 0.0f, 0.0f);
+        y1 = _mm_setr_ps(conditioning.presenceStateL[2], conditioning.presenceStateR[2], 0.0f, 0.0f);
+        y2 = _mm_setr_ps(conditioning.presenceStateL[3], conditioning.presenceStateR[3], 0.0f, 0.0f);
     };
     auto store = [&] {
         alignas(16) float a[4];
         _mm_store_ps(a, gains);
-        dryGain = a[0];
-        wetGain = a[1];
-        spread = a[2];
-        pan = a[3];
+        smoothing.dryGain = a[0];
+        smoothing.wetGain = a[1];
+        smoothing.spread = a[2];
+        smoothing.pan = a[3];
         const __m128* v[5] = {&hp, &x1, &x2, &y1, &y2};
-        float* l[5] = {&hpfStateL, presenceStateL + 0, presenceStateL + 1, presenceStateL + 2, presenceStateL + 3};
-        float* r[5] = {&hpfStateR, presenceStateR + 0, presenceStateR + 1, presenceStateR + 2, presenceStateR + 3};
+        float* l[5] = {&conditioning.hpfStateL, conditioning.presenceStateL + 0, conditioning.presenceStateL + 1, conditioning.presenceStateL + 2, conditioning.presenceStateL + 3};
+        float* r[5] = {&conditioning.hpfStateR, conditioning.presenceStateR + 0, conditioning.presenceStateR + 1, conditioning.presenceStateR + 2, conditioning.presenceStateR + 3};
         for (int q = 0; q < 5; ++q) {
             _mm_store_ps(a, *v[q]);
             *l[q] = a[0];
@@ -316,7 +316,7 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
                               (same(x1, before[2]) & 0xff) == 0xff && (same(x2, before[3]) & 0xff) == 0xff &&
                               (same(y1, before[4]) & 0xff) == 0xff && (same(y2, before[5]) & 0xff) == 0xff;
             if (rest) {
-                inputAtRest = true;
+                conditioning.inputAtRest = true;
                 for (int r = 1; r < n; ++r) {
                     dry[r] = a[0];
                     w[r] = a[1];

@@ -46,18 +46,18 @@ __m128d joinMeterRuns(__m128d first, __m128d second, int k) {
 // The meter recursion over the pending magnitudes from `from` on; empties them.
 // Nothing overlaps it here, so a long recursion runs as four joined runs.
 void MurmexAlg::stepPendingMeters(int from) {
-    if (from < pendingMeterCount) {
-        __m128d peaks = metersVector(wetMeter, dryMeter);
+    if (from < meters.pendingMeterCount) {
+        __m128d peaks = metersVector(meters.wetMeter, meters.dryMeter);
         // Equal magnitudes on a reading that their step leaves as it is (a
         // silent track): the steps after it change nothing either.
-        const __m128d first = meterStep2(peaks, pendingMagnitudes[from]);
+        const __m128d first = meterStep2(peaks, meters.pendingMagnitudes[from]);
         bool rest = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(first), _mm_castpd_si128(peaks))) == 0xffff;
-        for (int i = from + 1; rest && i < pendingMeterCount; ++i)
-            rest = std::memcmp(pendingMagnitudes[i], pendingMagnitudes[from], sizeof pendingMagnitudes[i]) == 0;
-        if (rest) from = pendingMeterCount;
-        const int L = (pendingMeterCount - from) / 4;
+        for (int i = from + 1; rest && i < meters.pendingMeterCount; ++i)
+            rest = std::memcmp(meters.pendingMagnitudes[i], meters.pendingMagnitudes[from], sizeof meters.pendingMagnitudes[i]) == 0;
+        if (rest) from = meters.pendingMeterCount;
+        const int L = (meters.pendingMeterCount - from) / 4;
         if (L >= 8) {
-            const float(*m)[2] = pendingMagnitudes + from;
+            const float(*m)[2] = meters.pendingMagnitudes + from;
             __m128d r1 = _mm_setzero_pd(), r2 = _mm_setzero_pd(), r3 = _mm_setzero_pd();
             for (int i = 0; i < L; ++i) {
                 peaks = meterStep2(peaks, m[i]);
@@ -68,11 +68,11 @@ void MurmexAlg::stepPendingMeters(int from) {
             peaks = joinMeterRuns(joinMeterRuns(joinMeterRuns(peaks, r1, L), r2, L), r3, L);
             from += 4 * L;
         }
-        for (int i = from; i < pendingMeterCount; ++i) peaks = meterStep2(peaks, pendingMagnitudes[i]);
+        for (int i = from; i < meters.pendingMeterCount; ++i) peaks = meterStep2(peaks, meters.pendingMagnitudes[i]);
         alignas(16) double p[2];
         _mm_store_pd(p, peaks);
-        wetMeter = static_cast<float>(p[0]);
-        dryMeter = static_cast<float>(p[1]);
+        meters.wetMeter = static_cast<float>(p[0]);
+        meters.dryMeter = static_cast<float>(p[1]);
     }
-    pendingMeterCount = 0;
+    meters.pendingMeterCount = 0;
 }

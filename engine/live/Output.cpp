@@ -41,11 +41,11 @@ inline void wetFour(__m128 l, __m128 r, __m128 sv, __m128 tv, bool panLaw, __m12
 void MurmexAlg::fastOutput(const float* inL, const float* inR, float* outL, float* outR, int n, const float* yL,
                            const float* yR, const float* s, const float* t, const float* w, bool oneOutput) {
     const bool panLaw = panBal == 0;
-    const float dry = dryGain;
+    const float dry = smoothing.dryGain;
     const __m128 dryV = _mm_set1_ps(dry);
     const __m128 half = _mm_set1_ps(0.5f);
-    float(*queued)[2] = pendingMagnitudes + pendingMeterCount;
-    pendingMeterCount += n;
+    float(*queued)[2] = meters.pendingMagnitudes + meters.pendingMeterCount;
+    meters.pendingMeterCount += n;
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128 L, R;
@@ -121,29 +121,29 @@ void MurmexAlg::fastHostOutput(const float* inL, const float* inR, float* outL, 
     }
     expandToHostRateFast(nBase, factor, carried, count);
     // Output; each input frame is read before the output frame at its place is written.
-    const float dry = dryGain;
+    const float dry = smoothing.dryGain;
     const __m128 dryV = _mm_set1_ps(dry);
     int n = 0;
     for (; n + 4 <= count; n += 4) {
         const __m128 dL = _mm_mul_ps(dryV, _mm_loadu_ps(inL + n));
         const __m128 dR = _mm_mul_ps(dryV, _mm_loadu_ps(inR + n));
         _mm_store_ps(dryMag + n, _mm_max_ps(meterMagnitude(dL), meterMagnitude(dR)));
-        _mm_storeu_ps(outL + n, _mm_add_ps(dL, _mm_load_ps(hostWetL + n)));
-        _mm_storeu_ps(outR + n, _mm_add_ps(dR, _mm_load_ps(hostWetR + n)));
+        _mm_storeu_ps(outL + n, _mm_add_ps(dL, _mm_load_ps(rates.hostWetL + n)));
+        _mm_storeu_ps(outR + n, _mm_add_ps(dR, _mm_load_ps(rates.hostWetR + n)));
     }
     for (; n < count; ++n) {
         const float dL = dry * inL[n];
         const float dR = dry * inR[n];
         dryMag[n] = meterMagnitude(dL, dR);
-        outL[n] = dL + hostWetL[n];
-        outR[n] = dR + hostWetR[n];
+        outL[n] = dL + rates.hostWetL[n];
+        outR[n] = dR + rates.hostWetR[n];
     }
     auto meter = [](double previous, float m) {
         const double decayed = static_cast<double>(static_cast<float>(0.99 * previous));
         const double v = static_cast<double>(m);
         return v > decayed ? v : decayed;
     };
-    double wet = wetMeter, dryPeak = dryMeter;
+    double wet = meters.wetMeter, dryPeak = meters.dryMeter;
     int k = 0;
     for (; k < nBase && k < count; ++k) {
         wet = meter(wet, wetMag[k]);
@@ -151,6 +151,6 @@ void MurmexAlg::fastHostOutput(const float* inL, const float* inR, float* outL, 
     }
     for (; k < nBase; ++k) wet = meter(wet, wetMag[k]);
     for (; k < count; ++k) dryPeak = meter(dryPeak, dryMag[k]);
-    wetMeter = static_cast<float>(wet);
-    dryMeter = static_cast<float>(dryPeak);
+    meters.wetMeter = static_cast<float>(wet);
+    meters.dryMeter = static_cast<float>(dryPeak);
 }

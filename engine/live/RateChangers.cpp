@@ -19,26 +19,26 @@ using zyl::simd::guard;
 // every entry the sums read was written under the current factor; until then
 // (right after a rate change) the straightforward expansion runs.
 void MurmexAlg::expandToHostRateFast(int nBase, int factor, int groupOffset, int count) {
-    if (factor != postFactor) {
-        postFactor = factor;
-        postFrames = 0;
+    if (factor != rates.postFactor) {
+        rates.postFactor = factor;
+        rates.postFrames = 0;
     }
     const int mask = factor == 2 ? 15 : 31;
-    if (postFrames <= mask) {
-        postFrames += nBase * factor;
+    if (rates.postFrames <= mask) {
+        rates.postFrames += nBase * factor;
         expandToHostRate(nBase, factor, groupOffset, count);
         return;
     }
-    const float* taps = factor == 2 ? halfbandTaps : taps160;
+    const float* taps = factor == 2 ? rates.halfbandTaps : rates.taps160;
     // Frame q of group j takes tap q + factor i with base sample j - i (i < 8):
     // a polyphase sum over the base samples, formed four groups a vector from a
     // straight copy of the base samples (the seven before the sub-block first).
     constexpr int kOlder = 7;
     alignas(16) float histL[kOlder + kSubBlock + 4], histR[kOlder + kSubBlock + 4];
-    const int newest = (postIndex + factor - 1) & mask;  // base sample -1
+    const int newest = (rates.postIndex + factor - 1) & mask;  // base sample -1
     for (int i = 0; i < kOlder; ++i) {
-        histL[kOlder - 1 - i] = postRingL[(newest + factor * i) & mask];
-        histR[kOlder - 1 - i] = postRingR[(newest + factor * i) & mask];
+        histL[kOlder - 1 - i] = rates.postRingL[(newest + factor * i) & mask];
+        histR[kOlder - 1 - i] = rates.postRingR[(newest + factor * i) & mask];
     }
     for (int j = 0; j < nBase; ++j) {
         histL[kOlder + j] = wetOutL[j];
@@ -46,19 +46,19 @@ void MurmexAlg::expandToHostRateFast(int nBase, int factor, int groupOffset, int
     }
     // The rings end as if every entry had gone in: only the last ones stay.
     const int writes = nBase * factor, first = writes > mask + 1 ? writes - (mask + 1) : 0;
-    postIndex = (postIndex - first) & mask;
+    rates.postIndex = (rates.postIndex - first) & mask;
     for (int e = first; e < writes; ++e) {
-        postIndex = (postIndex + mask) & mask;
+        rates.postIndex = (rates.postIndex + mask) & mask;
         const bool base = (e & (factor - 1)) == 0;
         const int j = e / factor;
-        postRingL[postIndex] = base ? wetOutL[j] : 0.0f;
-        postRingR[postIndex] = base ? wetOutR[j] : 0.0f;
+        rates.postRingL[rates.postIndex] = base ? wetOutL[j] : 0.0f;
+        rates.postRingR[rates.postIndex] = base ? wetOutR[j] : 0.0f;
     }
     for (int j = nBase; j < nBase + 4; ++j) histL[kOlder + j] = histR[kOlder + j] = 0.0f;  // lanes past the end
     // Frames in place when the sub-block starts on a group, else through a copy.
     alignas(16) float bufL[kSubBlock + 16], bufR[kSubBlock + 16];
-    float* framesL = groupOffset == 0 ? hostWetL : bufL;
-    float* framesR = groupOffset == 0 ? hostWetR : bufR;
+    float* framesL = groupOffset == 0 ? rates.hostWetL : bufL;
+    float* framesR = groupOffset == 0 ? rates.hostWetR : bufR;
     for (int j0 = 0; j0 < nBase; j0 += 4) {
         __m128 accL[4], accR[4];
         for (int q = 0; q < factor; ++q) {
@@ -90,26 +90,26 @@ void MurmexAlg::expandToHostRateFast(int nBase, int factor, int groupOffset, int
     // The carried frames of the first group went out with the previous call.
     if (groupOffset != 0)
         for (int n = 0; n < nBase * factor - groupOffset; ++n) {
-            hostWetL[n] = framesL[n + groupOffset];
-            hostWetR[n] = framesR[n + groupOffset];
+            rates.hostWetL[n] = framesL[n + groupOffset];
+            rates.hostWetR[n] = framesR[n + groupOffset];
         }
-    postFrames = mask + 1;
+    rates.postFrames = mask + 1;
     // Frames of a group still incomplete at the end: as in expandToHostRate.
-    const int previous = (postIndex + factor - 1) & mask;
-    const float estimateL = postRingL[previous];
-    const float estimateR = postRingR[previous];
-    for (int q = 0; q < preFill; ++q) {
-        const int n = count - preFill + q;
+    const int previous = (rates.postIndex + factor - 1) & mask;
+    const float estimateL = rates.postRingL[previous];
+    const float estimateR = rates.postRingR[previous];
+    for (int q = 0; q < rates.preFill; ++q) {
+        const int n = count - rates.preFill + q;
         if (n < 0) continue;
         float accL = 0.0f, accR = 0.0f;
         for (int k = q; k <= mask; k += factor) {
-            const float vL = k == q ? estimateL : postRingL[(postIndex + k - q - 1) & mask];
-            const float vR = k == q ? estimateR : postRingR[(postIndex + k - q - 1) & mask];
+            const float vL = k == q ? estimateL : rates.postRingL[(rates.postIndex + k - q - 1) & mask];
+            const float vR = k == q ? estimateR : rates.postRingR[(rates.postIndex + k - q - 1) & mask];
             accL += taps[k] * vL;
             accR += taps[k] * vR;
         }
-        hostWetL[n] = accL;
-        hostWetR[n] = accR;
+        rates.hostWetL[n] = accL;
+        rates.hostWetR[n] = accR;
     }
 }
 
@@ -148,8 +148,8 @@ int MurmexAlg::toBaseRateFast(const float* inL, const float* inR, int count, int
 template <bool Mono>
 int MurmexAlg::reduceToBaseRateFast(const float* inL, const float* inR, int count, int factor, int at) {
     const int mask = factor == 2 ? 15 : 31;
-    const float* taps = factor == 2 ? halfbandTaps : taps160;
-    const int carried = preFill;
+    const float* taps = factor == 2 ? rates.halfbandTaps : rates.taps160;
+    const int carried = rates.preFill;
     constexpr int kChannels = Mono ? 1 : 2;
     const float scale = static_cast<float>(factor);
     auto value = [&](int c, int n) {
@@ -173,11 +173,11 @@ int MurmexAlg::reduceToBaseRateFast(const float* inL, const float* inR, int coun
     const int vectors = (nBase + 7) / 8;
     const int shift = factor == 2 ? 1 : 2;
     const int end = 32 + 8 * vectors * factor;  // the last place the sums read, plus one
-    float* rings[2] = {preRingL, preRingR};
+    float* rings[2] = {rates.preRingL, rates.preRingR};
     for (int c = 0; c < kChannels; ++c) {
         for (int k = 0; k <= mask; ++k) {
             const int e = head - 1 - k;
-            byPhase[c][e & (factor - 1)][e >> shift] = rings[c][(preIndex + k) & mask];
+            byPhase[c][e & (factor - 1)][e >> shift] = rings[c][(rates.preIndex + k) & mask];
         }
         for (int n = 0; n < count; ++n) {
             const int e = head + n;
@@ -188,14 +188,14 @@ int MurmexAlg::reduceToBaseRateFast(const float* inL, const float* inR, int coun
     }
     // The rings end as if every frame had entered them: only the last ones stay.
     const int first = count > mask + 1 ? count - (mask + 1) : 0;
-    preIndex = (preIndex - first) & mask;
+    rates.preIndex = (rates.preIndex - first) & mask;
     for (int n = first; n < count; ++n) {
-        preIndex = (preIndex + mask) & mask;
+        rates.preIndex = (rates.preIndex + mask) & mask;
         const float vL = value(0, n);
-        preRingL[preIndex] = vL;
-        preRingR[preIndex] = Mono ? vL : value(1, n);
+        rates.preRingL[rates.preIndex] = vL;
+        rates.preRingR[rates.preIndex] = Mono ? vL : value(1, n);
     }
-    preFill = (carried + count) % factor;
+    rates.preFill = (carried + count) % factor;
     if (nBase == 0) return 0;
     alignas(16) float sums[2][4 * 8];
     zyl::simd::PolyphaseJob job{};

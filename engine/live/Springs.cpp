@@ -20,19 +20,19 @@ void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
     int b = firstGroup & 127;
     if (b < 63) b += 128;
     zyl::simd::PolyphaseJob dec{};
-    dec.taps = decTaps;
+    dec.taps = decimation.decTaps;
     dec.factor = 4;
     dec.count = 256;
     dec.nc = Mono ? 1 : 2;
     dec.nv = (frames + 7) / 8;
-    dec.out = decOut;
+    dec.out = decimation.decOut;
     for (int r = 0; r < 4; ++r) {
-        dec.phase[0][r] = decPhaseL[r] + b;
-        dec.phase[1][r] = decPhaseR[r] + b;
+        dec.phase[0][r] = decimation.decPhaseL[r] + b;
+        dec.phase[1][r] = decimation.decPhaseR[r] + b;
     }
     kernels->polyphase(dec);
-    const float* sumsL = decOut;
-    const float* sumsR = Mono ? decOut : decOut + dec.nv * 8;
+    const float* sumsL = decimation.decOut;
+    const float* sumsR = Mono ? decimation.decOut : decimation.decOut + dec.nv * 8;
 
     // Fade and spring inputs, frame by frame; runs of one configuration.
     float springOut[6][kMaxFrames];  // a row per spring
@@ -42,8 +42,8 @@ void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
         const float gOld = fadeStep<engine_steps::FastGuard>(kf);
         inLs[f] = guard(sumsL[f] * gOld);
         inRs[f] = Mono ? inLs[f] : guard(sumsR[f] * gOld);
-        types[f] = currentType;
-        gains[f] = fadeGain;
+        types[f] = fade.currentType;
+        gains[f] = fade.fadeGain;
     }
     for (int a = 0; a < frames;) {
         int e = a + 1;
@@ -56,8 +56,8 @@ void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
 
     // Wet pairs into the spring-output ring, four copies of each side.
     for (int f = 0; f < frames; ++f) {
-        outPairIndex = (outPairIndex + 127) & 127;
-        float* p = outPairs + outPairIndex * 8;
+        interpolation.outPairIndex = (interpolation.outPairIndex + 127) & 127;
+        float* p = interpolation.outPairs + interpolation.outPairIndex * 8;
         float wetL, wetR;
         const float o[6] = {springOut[0][f], springOut[1][f], springOut[2][f],
                             springOut[3][f], springOut[4][f], springOut[5][f]};
@@ -69,7 +69,7 @@ void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
             }
         } else {
             // No new pair: the entry keeps what a 64-entry ring would hold.
-            std::memcpy(p, outPairs + ((outPairIndex + 64) & 127) * 8, 8 * sizeof(float));
+            std::memcpy(p, interpolation.outPairs + ((interpolation.outPairIndex + 64) & 127) * 8, 8 * sizeof(float));
         }
         std::memcpy(p + 128 * 8, p, 8 * sizeof(float));
     }
@@ -90,9 +90,9 @@ void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, fl
     int limit = SingleSpringAlg::kMaxChunk;
     for (int s = 0; s < 6; ++s) {
         if (!route[s].full) continue;
-        if (springs[s]->chunkLimit() < limit) limit = springs[s]->chunkLimit();
+        if (bank.springs[s]->chunkLimit() < limit) limit = bank.springs[s]->chunkLimit();
         int g = 0;
-        while (g < nk && !(kernelTwin[members[g][0]] == kernelTwin[s] && groupSize[g] < 2)) ++g;
+        while (g < nk && !(bank.kernelTwin[members[g][0]] == bank.kernelTwin[s] && groupSize[g] < 2)) ++g;
         if (g == nk) groupSize[nk++] = 0;
         members[g][groupSize[g]++] = s;
     }
@@ -111,12 +111,12 @@ void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, fl
     }
     // Light springs whose limit allows the same chunks go along in lockstep.
     bool together[6];
-    for (int s = 0; s < 6; ++s) together[s] = !route[s].full && springs[s]->chunkLimit() >= size;
+    for (int s = 0; s < 6; ++s) together[s] = !route[s].full && bank.springs[s]->chunkLimit() >= size;
     for (int a = 0; a < n; a += size) {
         const int m = n - a < size ? n - a : size;
         const int nv = m > 8 ? 2 : 1;
         for (int g = 0; g < nk; ++g)
-            for (int j = 0; j < groupSize[g]; ++j) springs[members[g][j]]->prepareChunk(m, *kernels);
+            for (int j = 0; j < groupSize[g]; ++j) bank.springs[members[g][j]]->prepareChunk(m, *kernels);
         if (uniform) {
             for (int g = 0; g < nk; g += 3) dispersionSums<LowCpu>(members + g, nk - g < 3 ? nk - g : 3, groupSize[0], nv);
         } else {
@@ -130,10 +130,10 @@ void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, fl
         int count = 0;
         for (int s = 0; s < 6; ++s) {
             if (route[s].full) {
-                ends[count++] = {springs[s], in[s] + a, springSums[s], out[s] + a};
+                ends[count++] = {bank.springs[s], in[s] + a, bank.springSums[s], out[s] + a};
             } else if (together[s]) {
-                springs[s]->prepareChunk(m, *kernels);
-                ends[count++] = {springs[s], in[s] + a, nullptr, out[s] + a};
+                bank.springs[s]->prepareChunk(m, *kernels);
+                ends[count++] = {bank.springs[s], in[s] + a, nullptr, out[s] + a};
             }
         }
         SingleSpringAlg::finishChunks(ends, count, nv, m, LowCpu, *kernels);
@@ -141,7 +141,7 @@ void MurmexAlg::runSpringRun(int type, const float* L, const float* R, int n, fl
     // The other light springs, each in chunks of its own limit.
     for (int s = 0; s < 6; ++s) {
         if (route[s].full || together[s]) continue;
-        SingleSpringAlg& sp = *springs[s];
+        SingleSpringAlg& sp = *bank.springs[s];
         for (int a = 0; a < n;) {
             const int m = n - a < sp.chunkLimit() ? n - a : sp.chunkLimit();
             sp.prepareChunk(m, *kernels);
@@ -160,12 +160,12 @@ void MurmexAlg::dispersionSums(const int (*members)[2], int nk, int ns, int nv) 
     job.taps = LowCpu ? SingleSpringAlg::kLowCpuTaps : SingleSpringAlg::kFullTaps;
     bool finite = true;
     for (int g = 0; g < nk; ++g) {
-        job.kernel[g] = springs[members[g][0]]->kernel(LowCpu);
-        job.reversed[g] = springs[members[g][0]]->reversedKernel(LowCpu);
+        job.kernel[g] = bank.springs[members[g][0]]->kernel(LowCpu);
+        job.reversed[g] = bank.springs[members[g][0]]->reversedKernel(LowCpu);
         for (int j = 0; j < ns; ++j) {
-            job.win[g][j] = springs[members[g][j]]->chunkWindow(nv);
-            job.out[g][j] = springSums[members[g][j]];
-            finite &= springs[members[g][j]]->reversedKernel(LowCpu) != nullptr;
+            job.win[g][j] = bank.springs[members[g][j]]->chunkWindow(nv);
+            job.out[g][j] = bank.springSums[members[g][j]];
+            finite &= bank.springs[members[g][j]]->reversedKernel(LowCpu) != nullptr;
         }
     }
     // The per-position form only where every ring the job reads is finite.

@@ -43,7 +43,7 @@ void MurmexAlg::processBlock(float** inputs, float** outputs, int sampleFrames) 
     // frames, so that every sub-block but the last of a call ends on a whole group.
     int offset = 0;
     while (offset < sampleFrames) {
-        int count = kSubBlock - preFill;
+        int count = kSubBlock - rates.preFill;
         if (count > sampleFrames - offset) count = sampleFrames - offset;
         processSubBlock<Mono, FullStep>(inL + offset, inR + offset, outL + offset, outR + offset, count, factor, k, kf);
         offset += count;
@@ -54,7 +54,7 @@ template <bool Mono, MurmexAlg::SpringStep FullStep>
 void MurmexAlg::processSubBlock(const float* inL, const float* inR, float* outL, float* outR, int count,
                                 int factor, float k, float kf) {
     const bool oneOutput = outL == outR;
-    const int carried = preFill;  // frames of the first group that an earlier call wrote
+    const int carried = rates.preFill;  // frames of the first group that an earlier call wrote
 
     // Reduction. All input of the sub-block is read here, before any
     // output is written.
@@ -71,25 +71,25 @@ template <bool Mono, MurmexAlg::SpringStep FullStep>
 void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
     float s, t, w, vL, vR;
     inputStage<Mono, ExactGuard>(i, 1, k, &s, &t, &w, &vL, &vR, nullptr);
-    decRingL[decIndex] = decRingL[decIndex + 256] = vL;
-    decRingR[decIndex] = decRingR[decIndex + 256] = vR;
+    decimation.decRingL[decimation.decIndex] = decimation.decRingL[decimation.decIndex + 256] = vL;
+    decimation.decRingR[decimation.decIndex] = decimation.decRingR[decimation.decIndex + 256] = vR;
 
     // Decimation: every fourth base sample runs an inner frame.
-    if (phaseCounter == 3) {
-        phaseCounter = 0;
+    if (decimation.phaseCounter == 3) {
+        decimation.phaseCounter = 0;
         runInnerFrame<Mono, FullStep>(kf);
     } else {
-        ++phaseCounter;
+        ++decimation.phaseCounter;
     }
 
     // Interpolation, phase = phaseCounter.
-    const float* tapsP = interpTaps + phaseCounter;
+    const float* tapsP = interpolation.interpTaps + decimation.phaseCounter;
     float yL = 0.0f, yR = 0.0f;
     for (int j = 0; j < 64; ++j) {
-        yL += tapsP[4 * j] * outRingL[outIndex + j];
-        yR += tapsP[4 * j] * outRingR[outIndex + j];
+        yL += tapsP[4 * j] * interpolation.outRingL[interpolation.outIndex + j];
+        yR += tapsP[4 * j] * interpolation.outRingR[interpolation.outIndex + j];
     }
-    decIndex = (decIndex + 255) & 255;
+    decimation.decIndex = (decimation.decIndex + 255) & 255;
 
     wetStages(i, 1, &yL, &yR, &s, &t, &w, oneOutput);
 }
@@ -97,19 +97,19 @@ void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
 template <bool Mono, MurmexAlg::SpringStep FullStep>
 void MurmexAlg::runInnerFrame(float kf) {
     // Decimation: the 256-tap sums.
-    const float sL = fir(decTaps, decRingL + decIndex, 256);
-    const float sR = Mono ? sL : fir(decTaps, decRingR + decIndex, 256);
+    const float sL = fir(decimation.decTaps, decimation.decRingL + decimation.decIndex, 256);
+    const float sR = Mono ? sL : fir(decimation.decTaps, decimation.decRingR + decimation.decIndex, 256);
     // The spring-output ring moves on.
-    outIndex = (outIndex + 63) & 63;
+    interpolation.outIndex = (interpolation.outIndex + 63) & 63;
     // Fade.
     const float gOld = fadeStep<ExactGuard>(kf);
     const float L = denormalGuard(sL * gOld);
     const float R = Mono ? L : denormalGuard(sR * gOld);
     // Springs. The mono processor is the stereo routing with both inputs equal.
     float wetL, wetR;
-    if (runSprings<FullStep>(currentType, L, R, fadeGain, wetL, wetR)) {
-        outRingL[outIndex] = outRingL[outIndex + 64] = denormalGuard(wetL);
-        outRingR[outIndex] = outRingR[outIndex + 64] = denormalGuard(wetR);
+    if (runSprings<FullStep>(fade.currentType, L, R, fade.fadeGain, wetL, wetR)) {
+        interpolation.outRingL[interpolation.outIndex] = interpolation.outRingL[interpolation.outIndex + 64] = denormalGuard(wetL);
+        interpolation.outRingR[interpolation.outIndex] = interpolation.outRingR[interpolation.outIndex + 64] = denormalGuard(wetR);
     }
 }
 
