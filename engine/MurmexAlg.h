@@ -187,8 +187,6 @@ private:
     int reduceToBaseRate(const float* inL, const float* inR, int count, int factor, int at);
     template <SpringStep FullStep>
     bool runSprings(int type, float L, float R, float g, float& wetL, float& wetR);
-    template <class G>
-    float fadeStep(float kf);
     void expandToHostRate(int nBase, int factor, int groupOffset, int count);
     void snapSmoothedValues();
     void clearRateRings();
@@ -288,6 +286,10 @@ private:
         float fadeGain = 1.0f;
         Relaxed<int> targetType{0};
         int currentType = 0;
+        // One inner frame's step, with the exact or the fast guard (EngineSteps.h);
+        // returns the gain before it.
+        template <class G>
+        float step(float kf);
     } fade;
 
     // The six springs, S0..S5, routed by SpringRouting.h.

@@ -216,31 +216,31 @@ void MurmexAlg::wetStages(int i0, int n, const float* yLs, const float* yRs, con
 // in, restarts) the fade-out; the configuration switches at its bottom to the one
 // requested then.
 template <class G>
-float MurmexAlg::fadeStep(float kf) {
-    const float gOld = fade.fadeGain;
-    const int requested = fade.targetType;
-    if (fade.fadeState != 1 && requested != fade.currentType) fade.fadeState = 1;
-    switch (fade.fadeState) {
+float MurmexAlg::ConfigurationFade::step(float kf) {
+    const float gOld = fadeGain;
+    const int requested = targetType;
+    if (fadeState != 1 && requested != currentType) fadeState = 1;
+    switch (fadeState) {
     case 1:
-        fade.fadeGain = G::apply(gOld - kf * gOld);
-        if (fade.fadeGain < 0.01f) {
-            fade.currentType = requested;
-            fade.fadeState = 2;
+        fadeGain = G::apply(gOld - kf * gOld);
+        if (fadeGain < 0.01f) {
+            currentType = requested;
+            fadeState = 2;
         }
         break;
     case 2:
-        fade.fadeGain = G::apply(gOld + (1.0f - gOld) * kf);
-        if (fade.fadeGain > 0.99f) {
-            fade.fadeGain = 1.0f;
-            fade.fadeState = 0;
+        fadeGain = G::apply(gOld + (1.0f - gOld) * kf);
+        if (fadeGain > 0.99f) {
+            fadeGain = 1.0f;
+            fadeState = 0;
         }
         break;
     case 0:
-        fade.fadeGain = 1.0f;
+        fadeGain = 1.0f;
         break;
     default:
-        fade.fadeState = 0;
-        fade.fadeGain = 1.0f;
+        fadeState = 0;
+        fadeGain = 1.0f;
         break;
     }
     return gOld;
@@ -266,12 +266,12 @@ bool MurmexAlg::runSprings(int type, float L, float R, float g, float& wetL, flo
 template void MurmexAlg::inputStage<false, FastGuard>(int, int, float, float*, float*, float*, float*, float*, float*);
 template void MurmexAlg::inputStage<true, FastGuard>(int, int, float, float*, float*, float*, float*, float*, float*);
 template void MurmexAlg::writeOutput<FastGuard>(const float*, const float*, float*, float*, int, int, int, int);
-template float MurmexAlg::fadeStep<FastGuard>(float);
+template float MurmexAlg::ConfigurationFade::step<FastGuard>(float);
 template int MurmexAlg::toBaseRate<false, ExactGuard>(const float*, const float*, int, int, int);
 template int MurmexAlg::toBaseRate<true, ExactGuard>(const float*, const float*, int, int, int);
 template void MurmexAlg::inputStage<false, ExactGuard>(int, int, float, float*, float*, float*, float*, float*, float*);
 template void MurmexAlg::inputStage<true, ExactGuard>(int, int, float, float*, float*, float*, float*, float*, float*);
 template void MurmexAlg::writeOutput<ExactGuard>(const float*, const float*, float*, float*, int, int, int, int);
-template float MurmexAlg::fadeStep<ExactGuard>(float);
+template float MurmexAlg::ConfigurationFade::step<ExactGuard>(float);
 template bool MurmexAlg::runSprings<&SingleSpringAlg::processFrame>(int, float, float, float, float&, float&);
 template bool MurmexAlg::runSprings<&SingleSpringAlg::processFrameLowCPU>(int, float, float, float, float&, float&);

@@ -39,7 +39,7 @@ void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
     float inLs[kMaxFrames], inRs[kMaxFrames], gains[kMaxFrames];
     int types[kMaxFrames];
     for (int f = 0; f < frames; ++f) {
-        const float gOld = fadeStep<engine_steps::FastGuard>(kf);
+        const float gOld = fade.step<engine_steps::FastGuard>(kf);
         inLs[f] = guard(sumsL[f] * gOld);
         inRs[f] = Mono ? inLs[f] : guard(sumsR[f] * gOld);
         types[f] = fade.currentType;

@@ -102,7 +102,7 @@ void MurmexAlg::runInnerFrame(float kf) {
     // The spring-output ring moves on.
     interpolation.outIndex = (interpolation.outIndex + 63) & 63;
     // Fade.
-    const float gOld = fadeStep<ExactGuard>(kf);
+    const float gOld = fade.step<ExactGuard>(kf);
     const float L = denormalGuard(sL * gOld);
     const float R = Mono ? L : denormalGuard(sR * gOld);
     // Springs. The mono processor is the stereo routing with both inputs equal.
