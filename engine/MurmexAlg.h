@@ -19,8 +19,13 @@
 // sub-block of at most 64 frames, base sample by base sample, every sum formed one
 // after another; the live ones (engine/live/) take up to kBatch base samples at once
 // and run each step for all of them side by side, with the same operations in the
-// same order, so that both give the same bits. The steps both use are in
-// EngineSteps.h; the routing of the spring bank in SpringRouting.h.
+// same order, so that both give the same bits. The state lies in one record per
+// stage (below); the straightforward step of each stage is in Stages.cpp, its live
+// form in the engine/live/ unit of that step, the per-sample steps both use in
+// EngineSteps.h, the spring bank's routing in SpringRouting.h, the springs in
+// SingleSpringAlg, the vector kernels in engine/simd/. Construction, lifecycle and
+// settings: MurmexAlg.cpp; the offered processors: SimpleProcessors.cpp; the filter
+// designs: FilterDesigns.h.
 //
 // Threads: the setters and getters may run on any thread while the audio thread is
 // inside a block processor. A setter only records its request (a relaxed atomic);
