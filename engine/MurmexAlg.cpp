@@ -70,7 +70,7 @@ MurmexAlg::MurmexAlg() {
     // The requests of a new engine, applied at once: presence 0.5, damping 0.1, decay
     // 0.5, low damping 0.5, tone balance 0. The diffusion request (0.3) is what the
     // springs hold already, the feed gate is open.
-    for (Requested<float>* r : {&presence, &damp, &decay, &lowDamp, &toneBalance}) r->request(r->latest());
+    for (Requested<float>* r : {&conditioning.presence, &bank.damp, &bank.decay, &bank.lowDamp, &bank.toneBalance}) r->request(r->latest());
     applySettings();
     // 10 Hz until the first setHPF or setSampleRate, although hpfFreq reads 20; taken
     // through the same law (1.4142 x 10 / 44100 in double).
@@ -107,9 +107,9 @@ void MurmexAlg::setSampleRate(float rate) {
     sampleRate = engineRate;
     const float inner = innerRateFor(engineRate);
 
-    designPresence(presence.latest());
+    designPresence(conditioning.presence.latest());
     // The base rate of the new rate (4 x the inner rate), as the presence design uses.
-    conditioning.hpfCoef = hpfCoefFor(hpfFreq.latest(), 4.0f * inner);
+    conditioning.hpfCoef = hpfCoefFor(conditioning.hpfFreq.latest(), 4.0f * inner);
     zero(conditioning.presenceStateL);
     zero(conditioning.presenceStateR);
     for (SingleSpringAlg* s : bank.springs) s->setSampleRate(engineRate, inner);
@@ -131,7 +131,7 @@ void MurmexAlg::resume() {
     rateIndex = sr > 160000.0f ? 2 : sr > 80000.0f ? 1 : 0;
     // A partial group belongs to the stream before the resume (and maybe another factor).
     rates.preFill = 0;
-    applyDecay(decay.latest());
+    applyDecay(bank.decay.latest());
 }
 
 void MurmexAlg::clear() {
@@ -167,7 +167,7 @@ void MurmexAlg::suspend() {
 // ---------------------------------------------------------------- setters
 
 // Every setter records its request only; applySettings derives the rest.
-void MurmexAlg::setFeed(int f) { feed.request(f < 0 ? 0 : f > 1 ? 1 : f); }
+void MurmexAlg::setFeed(int f) { conditioning.feed.request(f < 0 ? 0 : f > 1 ? 1 : f); }
 
 // Only the request is stored; the audio thread compares it with the running
 // configuration at every inner frame and starts the fade itself, so no request can
@@ -181,25 +181,36 @@ void MurmexAlg::setPan(float p) { smoothing.panTarget = p; }
 void MurmexAlg::setPanBal(int m) { panBal = m; }
 void MurmexAlg::setMonoStereo(int m) { monoStereo = m; }
 void MurmexAlg::setTrimLevel(float g) { conditioning.trimLevel = g; }
-void MurmexAlg::setHPF(float hz) { hpfFreq.request(hz); }
-void MurmexAlg::setPresence(float v) { presence.request(v); }
-void MurmexAlg::setDamp(float v) { damp.request(v); }
-void MurmexAlg::setDecay(float v) { decay.request(v); }
-void MurmexAlg::setDiffusion(float v) { diffusion.request(v); }
-void MurmexAlg::setLowDamp(float v) { lowDamp.request(v); }
-void MurmexAlg::setToneBalance(float v) { toneBalance.request(v); }
+void MurmexAlg::setHPF(float hz) { conditioning.hpfFreq.request(hz); }
+void MurmexAlg::setPresence(float v) { conditioning.presence.request(v); }
+void MurmexAlg::setDamp(float v) { bank.damp.request(v); }
+void MurmexAlg::setDecay(float v) { bank.decay.request(v); }
+void MurmexAlg::setDiffusion(float v) { bank.diffusion.request(v); }
+void MurmexAlg::setLowDamp(float v) { bank.lowDamp.request(v); }
+void MurmexAlg::setToneBalance(float v) { bank.toneBalance.request(v); }
 
 void MurmexAlg::applySettings() {
+    applyConditioningSettings();
+    applySpringSettings();
+}
+
+// The feed gate, the high-pass coefficient and the presence design.
+void MurmexAlg::applyConditioningSettings() {
     int f;
-    if (feed.take(f)) conditioning.feedGate = 1 - f;
+    if (conditioning.feed.take(f)) conditioning.feedGate = 1 - f;
     float v;
-    if (hpfFreq.take(v)) applyHPF(v);
-    if (presence.take(v)) designPresence(v);
-    if (damp.take(v)) applyDamp(v);
-    if (decay.take(v)) applyDecay(v);
-    if (diffusion.take(v)) applyDiffusion(v);
-    if (lowDamp.take(v)) applyLowDamp(v);
-    if (toneBalance.take(v)) applyToneBalance(v);
+    if (conditioning.hpfFreq.take(v)) applyHPF(v);
+    if (conditioning.presence.take(v)) designPresence(v);
+}
+
+// Each setting of the springs, for all six at once.
+void MurmexAlg::applySpringSettings() {
+    float v;
+    if (bank.damp.take(v)) applyDamp(v);
+    if (bank.decay.take(v)) applyDecay(v);
+    if (bank.diffusion.take(v)) applyDiffusion(v);
+    if (bank.lowDamp.take(v)) applyLowDamp(v);
+    if (bank.toneBalance.take(v)) applyToneBalance(v);
 }
 
 void MurmexAlg::applyHPF(float hz) { conditioning.hpfCoef = hpfCoefFor(hz, baseRate()); }

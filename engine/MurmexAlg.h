@@ -131,6 +131,8 @@ private:
     // The requests that came since the last call, derived and applied. [audio thread,
     // or while no block is processed]
     void applySettings();
+    void applyConditioningSettings();
+    void applySpringSettings();
     void designPresence(float v);
     void applyHPF(float hz);
     void applyDamp(float v);
@@ -198,21 +200,12 @@ private:
     float baseRate() const;
 
     // ---------------------------------------------------------------- state
-    // The rate terms, the requests of other threads and the values read as they
-    // are, then one record per stage, in pipeline order. Each stage's
+    // The rate terms and the settings read as they are, then one record per
+    // stage, in pipeline order, each with the requests it takes as a block starts. Each stage's
     // straightforward step is in Stages.cpp, its live form in engine/live/.
 
     int rateIndex = 0;
     Relaxed<float> sampleRate{44100.0f};
-    Requested<int> feed{1};
-    Requested<float> hpfFreq{20.0f};
-    Requested<float> presence{0.5f};
-    Requested<float> decay{0.5f};
-    // The springs' settings as last requested (they hold the derived values).
-    Requested<float> damp{0.1f};
-    Requested<float> diffusion{0.3f};
-    Requested<float> lowDamp{0.5f};
-    Requested<float> toneBalance{0.0f};
     Relaxed<int> panBal{0};
     Relaxed<int> monoStereo{0};
 
@@ -253,9 +246,13 @@ private:
         float pan = 0.5f;
     } smoothing;
 
-    // Feed gate, high-pass, presence filter and trim: the designs applySettings
-    // derives and the filter memories.
+    // Feed gate, high-pass, presence filter and trim: the requests, the designs
+    // applyConditioningSettings derives from them at the start of a block, and the
+    // filter memories.
     struct Conditioning {
+        Requested<int> feed{1};
+        Requested<float> hpfFreq{20.0f};
+        Requested<float> presence{0.5f};
         Relaxed<int> feedGate{0};
         Relaxed<float> hpfCoef{0.0f};
         float hpfStateL = 0.0f;
@@ -297,8 +294,15 @@ private:
         float step(float kf);
     } fade;
 
-    // The six springs, S0..S5, routed by SpringRouting.h.
+    // The six springs, S0..S5, routed by SpringRouting.h, and the requests that
+    // applySpringSettings hands to all six at the start of a block (the springs hold
+    // the derived values).
     struct SpringBank {
+        Requested<float> decay{0.5f};
+        Requested<float> damp{0.1f};
+        Requested<float> diffusion{0.3f};
+        Requested<float> lowDamp{0.5f};
+        Requested<float> toneBalance{0.0f};
         SingleSpringAlg* springs[6] = {};
         int kernelTwin[6] = {};  // the first spring whose kernels have the same bits
         alignas(64) float springSums[6][2 * 2 * 8] = {};  // a live chunk's dispersion sums

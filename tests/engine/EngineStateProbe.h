@@ -71,8 +71,8 @@ public:
     float sampleRate() const { return e.sampleRate; }
     int rateIndex() const { return e.rateIndex; }
     float hpfCoef() const { return settle(), e.conditioning.hpfCoef; }
-    float hpfFreq() const { return e.hpfFreq.latest(); }
-    int feed() const { return e.feed.latest(); }
+    float hpfFreq() const { return e.conditioning.hpfFreq.latest(); }
+    int feed() const { return e.conditioning.feed.latest(); }
     int feedGate() const { return settle(), e.conditioning.feedGate; }
     float b0() const { return settle(), e.conditioning.b0; }
     float b1() const { return settle(), e.conditioning.b1; }
