@@ -201,8 +201,9 @@ private:
 
     // ---------------------------------------------------------------- state
     // The rate terms and the settings read as they are, then one record per
-    // stage, in pipeline order, each with the requests it takes as a block starts. Each stage's
-    // straightforward step is in Stages.cpp, its live form in engine/live/.
+    // stage, in pipeline order, each with the requests it takes as a block
+    // starts. Each stage's straightforward step is in Stages.cpp, its live form in
+    // engine/live/.
 
     int rateIndex = 0;
     Relaxed<float> sampleRate{44100.0f};
