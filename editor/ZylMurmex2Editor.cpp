@@ -7,6 +7,7 @@
 #include "editor/ZylControls.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CMovieBitmap.h"
+#include "platform/gui/x11/X11Frame.h"
 #include "platform/vst/AudioEffect.h"
 #include "plugin/CPresetSystemEffect.h"
 #include "plugin/ZylMurmex2Effect.h"
@@ -124,6 +125,7 @@ bool ZylMurmex2Editor::open(void* parent) {
     ERect* r = nullptr;
     getRect(&r);
     const CRect size(r->left, r->top, r->left + background->getWidth(), r->top + background->getHeight());
+    setDefaultPlatformFrameFactory(&createX11PlatformFrame);  // a child of the host's X11 window
     auto* myFrame = new MyFrame(size, parent, this);
     if (!myFrame->isOpen()) {
         // No window could be made in that parent.

@@ -5,12 +5,9 @@
 
 #include "plugin/EditorLink.h"
 #include "plugin/ImageFormat.h"
+#include "plugin/OldBankLayout.h"
 
 using namespace zyl;
-
-namespace {
-bool inUnitRange(float v) { return v >= 0.0f && v <= 1.0f; }  // false for NaN
-}  // namespace
 
 CPresetSystemEffect::CPresetSystemEffect(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, 1, kNumParams) {
@@ -174,31 +171,8 @@ VstInt32 CPresetSystemEffect::setChunkOld(const void* data, VstInt32 size, bool,
 
     if (programCount > 0 && size >= kOldChunkHeadSize) {
         const int32_t k = ((size - kOldChunkHeadSize) / programCount - 24) / 4;
-        const int64_t stride = 24 + 4 * static_cast<int64_t>(k);
-        const int programs = programCount < kNumPresets ? programCount : kNumPresets;
-        const int values = k < 0 ? 0 : k < kNumParams ? k : kNumParams;
-
-        // A refusal must leave the store exactly as the host had it.
-        PresetRecord before[kNumPresets];
-        for (int p = 0; p < kNumPresets; ++p) copyRecord(before[p], presets[p]);
-
-        for (int p = 0; p < programs; ++p) {
-            const int64_t start = kOldChunkHeadSize + p * stride;
-            if (start < 0 || start + kPresetNameSize > copied) break;
-            initializePreset(p);
-            writeName(presets[p], copy + start);
-            for (int i = 0; i < values; ++i) {
-                if (isDummyOld(i)) continue;
-                const int64_t at = start + kPresetNameSize + 4 * i;
-                if (at + 4 > copied) break;
-                const float v = readFloat32(copy + at, swapped);
-                if (!inUnitRange(v)) {
-                    for (int q = 0; q < kNumPresets; ++q) copyRecord(presets[q], before[q]);
-                    return -1;
-                }
-                storeValue(presets[p], i, v);
-            }
-        }
+        if (readOldPrograms(*this, copy + kOldChunkHeadSize, copied - kOldChunkHeadSize, swapped, programCount, k) < 0)
+            return -1;
     }
     setPresetNo(current >= 0 && current < kNumPresets ? current : 0);
     return 0;

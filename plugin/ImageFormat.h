@@ -60,9 +60,18 @@ constexpr int32_t kOldChunkVersion = 0x01000000;
 constexpr int kChunkHeadSize = 8;
 constexpr int kOldChunkHeadSize = 32;
 constexpr int kOldChunkSize = 2016;  // 16 programs of 25 values
-// Chunk head, image header and 16 presets with all 25 indices real.
-constexpr int kChunkCapacity = kChunkHeadSize + kHeaderSize + 16 * (kNameBlockSize + kParameterBlockSize * 25);
+// The largest image we write is a bank image with all 25 indices real; an image, file or
+// stored value beyond four times that is nothing of ours and is refused before it is
+// read into memory.
+constexpr int kLargestImage = kHeaderSize + 16 * (kNameBlockSize + kParameterBlockSize * 25);
+constexpr int kMaxImageSize = 4 * kLargestImage;
+static_assert(kLargestImage == 15529);
+// Chunk head and the largest image.
+constexpr int kChunkCapacity = kChunkHeadSize + kLargestImage;
 static_assert(kChunkCapacity == 15537);
+
+// Whether a stored or read value is a normalised one; false for NaN.
+inline bool inUnitRange(float v) { return v >= 0.0f && v <= 1.0f; }
 
 inline void writeInt32(char* p, int32_t v) { std::memcpy(p, &v, 4); }
 inline void writeFloat32(char* p, float v) { std::memcpy(p, &v, 4); }

@@ -7,6 +7,7 @@
 
 #include "platform/os/Preferences.h"
 #include "plugin/CPresetSystemEffect.h"
+#include "plugin/ImageFormat.h"
 #include "plugin/PluginInfo.h"
 
 namespace {
@@ -25,7 +26,7 @@ char* newPathBuffer(int size) { return new (std::nothrow) char[size](); }
 }  // namespace
 
 CPresetSystemEditor::CPresetSystemEditor(CPresetSystemEffect* effect)
-    : AEffGUIEditor(effect), presetEffect(effect), preferences(openPreferenceStore(zyl::kPreferenceIdentifier)) {
+    : AEffGUIEditor(effect), presetEffect(effect), preferences(openPreferenceStore(zyl::kPreferenceIdentifier, zyl::kMaxImageSize)) {
     currDir = newPathBuffer(kPathBufferSize);
     currBankFile = newPathBuffer(kPathBufferSize);
     currPresetFile = newPathBuffer(kPathBufferSize);
@@ -78,20 +79,6 @@ void CPresetSystemEditor::loadDefaults() {
     loadDefaultPreset();
     loadDefaultMidi();
     recallPathsAndFilenames();
-}
-
-// Preset and bank files go through the file selector of an open window.
-void CPresetSystemEditor::loadBank(bool) {
-    if (!frame) return;
-}
-void CPresetSystemEditor::saveBank() {
-    if (!frame) return;
-}
-void CPresetSystemEditor::loadPreset(bool) {
-    if (!frame) return;
-}
-void CPresetSystemEditor::savePreset() {
-    if (!frame) return;
 }
 
 void CPresetSystemEditor::storeImage(const char* key, int (CPresetSystemEditor::*writer)(char**)) {

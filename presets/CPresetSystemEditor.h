@@ -44,7 +44,10 @@ public:
     virtual void BufferToMidi(const char* body, newpresetheader* header, bool swap);
     virtual int MidiToBuffer(char** out);
 
-    // Files, through the file selector of an open window.
+    // Files through the file selector of an open window; defaults, memos and paths in the
+    // preferences. A file save replaces the file whole or not at all; a file that cannot
+    // be saved or loaded is named in an alert with the reason. A refused load, of a file
+    // or of a stored image, changes nothing.
     virtual void loadBank(bool endianReversed);   // [ui thread]
     virtual void saveBank();                      // [ui thread]
     virtual void saveDefaultBank();               // [ui thread]
@@ -73,9 +76,16 @@ public:
 
     // What an image blob or file holds, recognised by its unique ID and kind and handed
     // to the matching reader within its length. `invertOrder` reads it as if its byte
-    // order were the other one. False when the unique ID matched in neither order.
+    // order were the other one. Anything but `read` has changed nothing.
     enum class ImageUse { bank, preset };
-    bool readImage(const char* data, size_t length, ImageUse use, bool invertOrder = false);  // [any thread]
+    enum class ImageResult {
+        read,       // handed to its reader, which may still refuse values out of range
+        notOurs,    // the unique ID matched in neither byte order
+        otherKind,  // ours, but not a layout of the use asked for
+        damaged,    // shorter than its layout or its header says
+        tooLarge,   // larger than any image we write
+    };
+    ImageResult readImage(const char* data, size_t length, ImageUse use, bool invertOrder = false);  // [any thread]
 
     void setParameter(VstInt32 index, float value) override { (void)index; (void)value; }  // [any thread]
     void suspend() override {}  // [any thread]
@@ -98,6 +108,14 @@ protected:
 
     void storeImage(const char* key, int (CPresetSystemEditor::*writer)(char**));
     void loadStoredImage(const char* key, ImageUse use);
+
+    // The preset and bank files. chooseFile runs the file selector of the open window and,
+    // when one file was chosen, takes its folder and name into currDir and the name buffer
+    // of its kind; false when there is nothing more to do.  [ui thread]
+    bool chooseFile(ImageUse use, bool save, bool endianReversed);
+    void saveImageFile(ImageUse use);
+    void loadImageFile(ImageUse use, bool endianReversed);
+    void fileAlert(const char* verb, const char* name, const char* reason);
 
     CPresetSystemEffect* presetEffect;
     char* currDir = nullptr;

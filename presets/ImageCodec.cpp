@@ -7,13 +7,12 @@
 #include "plugin/CPresetSystemEffect.h"
 #include "plugin/Diagnostics.h"
 #include "plugin/ImageFormat.h"
+#include "plugin/OldBankLayout.h"
 #include "presets/CPresetSystemEditor.h"
 
 using namespace zyl;
 
 namespace {
-
-bool inUnitRange(float v) { return v >= 0.0f && v <= 1.0f; }  // false for NaN
 
 int countReal(CPresetSystemEffect* fx) {
     int n = 0;
@@ -235,31 +234,19 @@ void CPresetSystemEditor::BufferToPresetOld(const char* data, bool swap, int cou
 
 void CPresetSystemEditor::BufferToBankOld(const char* data, bool swap, int numSlots, int numValues) {
     CPresetSystemEffect* fx = presetEffect;
-    PresetRecord* store = fx ? fx->getPresets() : nullptr;
-    if (!store || !data) return;
+    if (!fx || !fx->getPresets() || !data) return;
+    PresetRecord* store = fx->getPresets();
 
-    PresetRecord before[kNumPresets];
-    for (int p = 0; p < kNumPresets; ++p) copyRecord(before[p], store[p]);
-
-    // A negative value count describes no layout at all: no slot is read.
-    const int64_t stride = kPresetNameSize + 4 * static_cast<int64_t>(numValues);
-    const int slots = numValues < 0 || numSlots <= 0 ? 0 : numSlots < kNumPresets ? numSlots : kNumPresets;
-    const int values = numValues < kNumParams ? numValues : kNumParams;
+    // A negative value count describes no layout the caller could have bounded: no slot.
+    const int64_t slotSize = kPresetNameSize + 4 * static_cast<int64_t>(numValues);
+    const int64_t length = numValues < 0 || numSlots <= 0 ? 0 : slotSize * (numSlots < kNumPresets ? numSlots : kNumPresets);
+    const int slots = readOldPrograms(*fx, data, length, swap, numSlots, numValues);
+    if (slots < 0) return;
     for (int k = 0; k < slots; ++k) {
-        const char* slot = data + k * stride;
-        fx->initializePreset(k);
-        writeName(store[k], slot);
+        char name[kPresetNameSize + 1];
+        readNameText(store[k], name);
         stripSelect(k);
-        stripSetCurrentTitle(slot);
-        for (int i = 0; i < values; ++i) {
-            if (fx->isDummyOld(i)) continue;
-            const float v = readFloat32(slot + kPresetNameSize + 4 * i, swap);
-            if (!inUnitRange(v)) {
-                for (int p = 0; p < kNumPresets; ++p) copyRecord(store[p], before[p]);
-                return;
-            }
-            storeValue(store[k], i, v);
-        }
+        stripSetCurrentTitle(name);
     }
 
     char name[kPresetNameSize + 1];
@@ -310,11 +297,13 @@ void CPresetSystemEditor::BufferToMidiOld(const char* data, bool swap, int count
     }
 }
 
-bool CPresetSystemEditor::readImage(const char* data, size_t length, ImageUse use, bool invertOrder) {
+CPresetSystemEditor::ImageResult CPresetSystemEditor::readImage(const char* data, size_t length, ImageUse use,
+                                                                bool invertOrder) {
     CPresetSystemEffect* fx = presetEffect;
-    if (!fx || !data || length <= 4) return false;
-    // Nothing of ours comes near 2 GiB; looking at less is always safe.
-    const int64_t size = length > 0x7fffffff ? 0x7fffffff : static_cast<int64_t>(length);
+    if (!fx || !data) return ImageResult::notOurs;
+    if (length > static_cast<size_t>(kMaxImageSize)) return ImageResult::tooLarge;
+    if (length <= 4) return ImageResult::damaged;
+    const int64_t size = static_cast<int64_t>(length);
     const uint32_t id = static_cast<uint32_t>(fx->getUniqueID());
     const uint32_t first = static_cast<uint32_t>(readInt32(data, false));
     bool swapped;
@@ -323,35 +312,35 @@ bool CPresetSystemEditor::readImage(const char* data, size_t length, ImageUse us
     else if (first == id)
         swapped = false;
     else
-        return false;
+        return ImageResult::notOurs;
     if (invertOrder) swapped = !swapped;
 
-    auto header = [&] {
-        newpresetheader h{};
-        std::memcpy(&h, data, static_cast<size_t>(size < kHeaderSize ? size : kHeaderSize));
-        if (swapped) byteSwapHeader(&h);
-        const int64_t present = size > kHeaderSize ? size - kHeaderSize : 0;
-        if (h.bodySize < 0) h.bodySize = 0;
-        if (h.bodySize > present) h.bodySize = static_cast<int32_t>(present);
-        return h;
-    };
-    const char* body = data + (size < kHeaderSize ? size : kHeaderSize);
     const char kind = data[4];
-    if (use == ImageUse::preset) {
-        if (kind == kKindOldPreset) {
-            if (size >= 29) BufferToPresetOld(data + 5, swapped, static_cast<int>((size - 29) / 4));
-        } else if (kind == kKindPreset) {
-            newpresetheader h = header();
-            BufferToPreset(body, &h, swapped);
-        }
-    } else {
-        if (kind == kKindOldBank) {
-            const int64_t slot = (size - 5) / 16;
-            if (slot >= kPresetNameSize) BufferToBankOld(data + 5, swapped, kNumPresets, static_cast<int>((slot - 24) / 4));
-        } else if (kind == kKindBank) {
-            newpresetheader h = header();
-            BufferToBank(body, &h, swapped);
-        }
+    const bool bankKind = kind == kKindOldBank || kind == kKindBank;
+    const bool presetKind = kind == kKindOldPreset || kind == kKindPreset;
+    if (!(use == ImageUse::bank ? bankKind : presetKind)) return ImageResult::otherKind;
+
+    if (kind == kKindOldPreset) {
+        if (size < 5 + kPresetNameSize) return ImageResult::damaged;
+        BufferToPresetOld(data + 5, swapped, static_cast<int>((size - 29) / 4));
+        return ImageResult::read;
     }
-    return true;
+    if (kind == kKindOldBank) {
+        const int64_t slot = (size - 5) / 16;
+        if (slot < kPresetNameSize) return ImageResult::damaged;
+        BufferToBankOld(data + 5, swapped, kNumPresets, static_cast<int>((slot - 24) / 4));
+        return ImageResult::read;
+    }
+    // A header cut short or a body beyond the bytes is a damaged image: reading what is
+    // there would reset the preset it names and fill it with nothing.
+    if (size < kHeaderSize) return ImageResult::damaged;
+    newpresetheader header;
+    std::memcpy(&header, data, sizeof header);
+    if (swapped) byteSwapHeader(&header);
+    if (header.bodySize < 0 || header.bodySize > size - kHeaderSize) return ImageResult::damaged;
+    if (kind == kKindPreset)
+        BufferToPreset(data + kHeaderSize, &header, swapped);
+    else
+        BufferToBank(data + kHeaderSize, &header, swapped);
+    return ImageResult::read;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds everything and runs every test:
 #   1. the main build (g++) and all its ctest suites, GUI tests under a private Xvfb;
-#   2. the concurrency suites again under ThreadSanitizer;
+#   2. every suite but the engine's numeric ones again under ThreadSanitizer, with the
+#      thread-contract assertions on (sanitizer builds keep them);
 #   3. the real-time check of the audio callback under RealtimeSanitizer (clang 22);
 #   4. the suites of extreme inputs (value texts, fixed point) under UBSan;
 #   5. the chunk and image fuzzers under ASan+UBSan, bounded by FUZZ_SECONDS (default 60);
@@ -38,15 +39,29 @@ run_ctest() { # folder, then ctest arguments
   return "$rc"
 }
 
-# A private X server for the window tests, unless the caller has a display.
-if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+# A private X server for the window tests, unless the caller has a display. The server
+# is ready once its socket exists; a number another server holds (its lock file) is
+# skipped, and one that exits at once is given up for the next.
+start_xvfb() {
+  local n
   for n in $(seq 90 99); do
-    [ -e "/tmp/.X11-unix/X$n" ] && continue
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb_pid=$!
-    sleep 1
-    if kill -0 "$xvfb_pid" 2>/dev/null; then export DISPLAY=":$n"; break; fi
+    for _ in $(seq 100); do
+      [ -S "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
   done
+  return 1
+}
+if [ -z "${DISPLAY:-}" ]; then
+  command -v Xvfb >/dev/null && start_xvfb || echo "no X server could be started: the window tests will fail"
 fi
+# The window tests fail, rather than skip, when they cannot reach that display.
+export ZYL_REQUIRE_DISPLAY=${ZYL_REQUIRE_DISPLAY:-1}
 
 echo "== main build"
 configure "$root/build"
@@ -56,7 +71,8 @@ run_ctest "$root/build" || status=1
 echo "== ThreadSanitizer"
 configure "$root/build-tsan" -DZYL_SANITIZE=thread -DZYL_BUILD_BENCH=OFF
 cmake --build "$root/build-tsan" -j "$jobs"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest "$root/build-tsan" -L concurrency || status=1
+# The engine's numeric suites (label engine) run one thread and check no thread contract.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest "$root/build-tsan" -LE engine || status=1
 
 echo "== RealtimeSanitizer"
 CC=clang-22 CXX=clang++-22 configure "$root/build-rtsan" -DZYL_BUILD_RTSAN=ON -DZYL_BUILD_BENCH=OFF

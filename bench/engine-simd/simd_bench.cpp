@@ -1,77 +1,34 @@
-// Times the vector kernels at every level the processor runs, after checking
-// each against the plain loops on seeded random data (including zeros of both
-// signs, subnormals and infinities).
+// Times the vector kernels at every level the processor runs, and the plain loop
+// whose bits they give (tests/support/KernelReference.h; checked in tests/engine).
 #include "engine/simd/Guard.h"
 #include "engine/simd/Kernels.h"
+#include "tests/support/KernelReference.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <random>
+#include <string>
 #include <vector>
 
 using namespace zyl::simd;
+using kernel_reference::KernelData;
 
 namespace {
-
-struct Data {
-    explicit Data(std::uint32_t seed) : rng(seed) {}
-    std::mt19937 rng;
-    float value(bool special) {
-        std::uniform_real_distribution<float> u(-1.f, 1.f);
-        if (special) {
-            switch (rng() % 16) {
-            case 0: return 0.f;
-            case 1: return -0.f;
-            case 2: return 1e-40f;
-            case 3: return -3e-39f;
-            case 4: return 4.581370412382873e-26f;
-            default: break;
-            }
-        }
-        return u(rng) * std::ldexp(1.f, -int(rng() % 8));
-    }
-    void fill(std::vector<float>& v, bool special) {
-        for (float& x : v) x = value(special);
-    }
-};
-
-// Plain loops: one accumulator from +0, ascending taps.
-float plainSum(const float* x, const float* k, int n) {
-    float s = 0.f;
-    for (int j = 0; j < n; ++j) s += x[j] * k[j];
-    return s;
-}
 
 // III III of one sub-block: three kernels, two springs each, two halves.
 // One sub-block's dispersion sums: nk kernels shared by ns springs each, two
 // halves, nv frame vectors; per tap, or per ring position against reversed kernels.
 void BM_Dispersion(benchmark::State& st, Isa isa, int taps, int nv, int nk, int ns, bool byPosition) {
     const Kernels& kr = kernelsFor(isa);
-    Data d(1);
-    std::vector<float> kern(3 * 448), rings(6 * (2048 + 176) + 64), out(6 * 2 * 2 * 8);
-    std::vector<float> reversed(3 * (448 + 2 * kReversedPad), 0.0f);
-    d.fill(kern, false);
-    d.fill(rings, false);
-    DispersionJob job{};
-    job.nk = nk; job.ns = ns; job.nv = nv; job.taps = taps;
-    for (int g = 0; g < nk; ++g) {
-        job.kernel[g] = kern.data() + g * 448;
-        float* r = reversed.data() + g * (448 + 2 * kReversedPad);
-        for (int j = 0; j < taps; ++j) r[kReversedPad + taps - 1 - j] = job.kernel[g][j];
-        job.reversed[g] = byPosition ? r : nullptr;
-        for (int s = 0; s < ns; ++s) {
-            // Windows of different springs apart in the cache, as in an engine.
-            job.win[g][s] = rings.data() + 32 + (g * 2 + s) * (2048 + 176) + 101;
-            job.out[g][s] = out.data() + (g * ns + s) * 2 * nv * 8;
-        }
-    }
+    KernelData d(1);
+    kernel_reference::DispersionCase c(d, false, nk, ns, nv, taps, 6 * (2048 + 176) + 64);
+    DispersionJob& job = c.job;
+    // Windows of different springs apart in the cache, as in an engine.
+    for (int g = 0; g < nk; ++g)
+        for (int s = 0; s < ns; ++s) job.win[g][s] = c.rings.data() + 32 + (g * 2 + s) * (2048 + 176) + 101;
+    if (byPosition) c.byPosition();
     for (auto _ : st) {
         kr.dispersion(job);
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(c.out.data());
         benchmark::ClobberMemory();
     }
     const double macs = double(nk) * ns * 2 * nv * 8 * taps;
@@ -79,31 +36,24 @@ void BM_Dispersion(benchmark::State& st, Isa isa, int taps, int nv, int nk, int 
 }
 
 void BM_Scalar(benchmark::State& st, int taps) {
-    Data d(1);
+    KernelData d(1);
     std::vector<float> kern(448), ring(2048);
     d.fill(kern, false);
     d.fill(ring, false);
     int k = 0;
     for (auto _ : st) {
-        float s = plainSum(ring.data() + 16 + k, kern.data(), taps);
+        float s = kernel_reference::plainSum(ring.data() + 16 + k, kern.data(), taps);
         k = (k + 1) & 511;
         benchmark::DoNotOptimize(s);
     }
     st.counters["MAC/s"] = benchmark::Counter(double(taps), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-std::vector<Isa> levels() {
-    std::vector<Isa> v{Isa::Sse2};
-    if (isaSupported(Isa::Avx2)) v.push_back(Isa::Avx2);
-    if (isaSupported(Isa::Avx512)) v.push_back(Isa::Avx512);
-    return v;
-}
-
 } // namespace
 
 // The kernels' bits are checked in tests/engine (VectorKernelTest.cpp).
 int main(int argc, char** argv) {
-    for (Isa isa : levels()) {
+    for (Isa isa : kernel_reference::machineLevels()) {
         for (bool byPosition : {false, true}) {
             const std::string n = std::string(isaName(isa)) + (byPosition ? "/by_position" : "/per_tap");
             benchmark::RegisterBenchmark((n + "/III_III/448/16frames").c_str(), BM_Dispersion, isa, 448, 2, 3, 2, byPosition);

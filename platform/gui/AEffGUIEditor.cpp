@@ -31,10 +31,14 @@ void AEffGUIEditor::idle() {
     if (frame) frame->handleIdle();
 }
 
+bool AEffGUIEditor::onKeyDown(VstKeyCode& key) { return frame && frame->platformOnKeyDown(key) > 0; }
+
+bool AEffGUIEditor::onKeyUp(VstKeyCode& key) { return frame && frame->platformOnKeyUp(key) > 0; }
+
 void AEffGUIEditor::beginEdit(int32_t index) {
-    if (effect) effect->beginEdit(index);
+    if (effect && index >= 0 && index < effect->getAeffect()->numParams) effect->beginEdit(index);
 }
 
 void AEffGUIEditor::endEdit(int32_t index) {
-    if (effect) effect->endEdit(index);
+    if (effect && index >= 0 && index < effect->getAeffect()->numParams) effect->endEdit(index);
 }

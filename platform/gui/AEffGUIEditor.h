@@ -22,11 +22,15 @@ public:
     void close() override;
     // The frame's events, its idle and its paint.  [ui thread]
     void idle() override;
+    // Keys the host forwards take the route of the window's own keys.  [ui thread]
+    bool onKeyDown(VstKeyCode& key) override;
+    bool onKeyUp(VstKeyCode& key) override;
 
     // A parameter of the effect changed; the window follows at its next idle.  [any thread]
     virtual void setParameter(VstInt32 index, float value) { (void)index; (void)value; }
 
-    // A gesture on parameter `index` starts or ends: the host hears of it.  [ui thread]
+    // A gesture on parameter `index` starts or ends: the host hears of it, for the
+    // effect's parameters only (controls of other tags make gestures too).  [ui thread]
     void beginEdit(int32_t index) override;
     void endEdit(int32_t index) override;
     // How the kit's own knobs follow the mouse (the window's knobs do not ask).  [ui thread]

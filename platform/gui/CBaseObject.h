@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+// Answers of notify().
+enum CMessageResult { kMessageUnknown = 0, kMessageNotified = 1 };
+
 class CBaseObject {
 public:
     CBaseObject() = default;
@@ -19,6 +22,12 @@ public:
     int32_t getNbReference() const { return references; }
 
     virtual bool isTypeOf(const char* name) const { return std::strcmp(name, "CBaseObject") == 0; }
+    // A message from another object, such as kMsgTimer from a timer.  [ui thread]
+    virtual CMessageResult notify(CBaseObject* sender, const char* message) {
+        (void)sender;
+        (void)message;
+        return kMessageUnknown;
+    }
 
 private:
     int32_t references = 1;

@@ -1,5 +1,7 @@
 #include "platform/gui/CDrawContext.h"
 
+#include "platform/gui/TextLayout.h"
+
 namespace {
 const CFontDesc systemFont{"DejaVu Sans", 12, kNormalFace};
 const CFontDesc normalFontVeryBig{"DejaVu Sans", 18, kNormalFace};
@@ -25,6 +27,7 @@ CDrawContext::CDrawContext(cairo_surface_t* surface)
 }
 
 CDrawContext::~CDrawContext() {
+    delete textLayout;
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
 }
@@ -65,13 +68,6 @@ void CDrawContext::setFont(CFontRef f, double size, int32_t style) {
     font = f;
     fontSize = size > 0 ? size : f->size;
     fontStyle = style >= 0 ? style : f->style;
-}
-
-void CDrawContext::applyFont() {
-    cairo_select_font_face(cr, font->name,
-                           (fontStyle & kItalicFace) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           (fontStyle & kBoldFace) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, fontSize);
 }
 
 void CDrawContext::drawLine(const CPoint& from, const CPoint& to) {
@@ -115,38 +111,24 @@ void CDrawContext::drawEllipse(const CRect& r, CDrawStyle style) {
     }
 }
 
+TextLayout& CDrawContext::layoutText(const char* text) {
+    if (!textLayout) textLayout = new TextLayout(font, fontSize, fontStyle);
+    textLayout->setFont(font, fontSize, fontStyle);
+    textLayout->setText(text ? text : "");
+    return *textLayout;
+}
+
 void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align, bool antialias) {
     if (!text || !*text || rect.isEmpty()) return;
-    cairo_save(cr);
-    cairo_rectangle(cr, rect.left, rect.top, rect.getWidth(), rect.getHeight());
-    cairo_clip(cr);
-    applyFont();
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
-    cairo_text_extents_t extents;
-    cairo_font_extents_t fe;
-    cairo_text_extents(cr, text, &extents);
-    cairo_font_extents(cr, &fe);
-    double x = rect.left;
-    if (align == kCenterText) x = rect.left + (rect.getWidth() - extents.x_advance) / 2;
-    else if (align == kRightText) x = rect.right - extents.x_advance;
-    const double y = rect.top + (rect.getHeight() + fe.ascent - fe.descent) / 2;
-    setSource(fontColor);
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, text);
-    cairo_restore(cr);
+    TextLayout& layout = layoutText(text);
+    layout.setAntialias(antialias);
+    layout.drawInRect(cr, rect, align, fontColor);
+    layout.setAntialias(true);
 }
 
 double CDrawContext::getStringWidth(const char* text) {
     if (!text) return 0;
-    cairo_save(cr);
-    applyFont();
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, text, &extents);
-    cairo_restore(cr);
-    return extents.x_advance;
+    return layoutText(text).getWidth();
 }
 
 // ---------------------------------------------------------------- line state

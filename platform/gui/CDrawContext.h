@@ -30,6 +30,8 @@ enum CDrawStyle { kDrawStroked, kDrawFilled, kDrawFilledAndStroked };
 enum CLineStyle { kLineSolid, kLineOnOffDash };
 enum CDrawMode { kAliasing = 0, kAntiAliasing = 1 };
 
+class TextLayout;
+
 class CDrawContext : public CBaseObject {
 public:
     // Draws on `surface`, which it keeps a reference to.  [ui thread]
@@ -72,15 +74,18 @@ public:
     void drawLine(const CPoint& from, const CPoint& to);
     void drawRect(const CRect& rect, CDrawStyle style = kDrawStroked);
     void drawEllipse(const CRect& rect, CDrawStyle style = kDrawStroked);
-    // The text in one line, centred vertically in `rect` and clipped to it.
+    // The text (UTF-8) in one line, laid out with Pango in the current font, centred
+    // vertically in `rect` and clipped to it.
     void drawString(const char* text, const CRect& rect, CHoriTxtAlign align = kCenterText,
                     bool antialias = true);
     double getStringWidth(const char* text);
+    // The context's own layout, set to the current font and `text`: for carets and
+    // measures of what drawString draws.
+    TextLayout& layoutText(const char* text);
 
     cairo_t* getCairo() const { return cr; }
 
 private:
-    void applyFont();
     void setSource(const CColor& color);
 
     cairo_surface_t* surface;
@@ -98,4 +103,5 @@ private:
     CFontRef font;
     double fontSize;
     int32_t fontStyle;
+    TextLayout* textLayout = nullptr;  // made at the first text
 };

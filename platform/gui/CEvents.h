@@ -2,6 +2,9 @@
 // The words of mouse and keyboard events as the kit's views receive them.
 #include <cstdint>
 
+// Keys: the record and numbers hosts use, so forwarded keys need no translation.
+#include "platform/vst/VstKeyCode.h"
+
 // Bits of the buttons argument of the mouse operations. On Linux Ctrl stands in for the
 // Command key of other systems.
 enum CButton : long {
@@ -25,32 +28,3 @@ enum CMouseEventResult {
 };
 
 enum CMouseWheelAxis { kMouseWheelAxisX, kMouseWheelAxisY };
-
-// A key press: a character (0 for keys without one) and a virtual key code.
-struct VstKeyCode {
-    int32_t character = 0;
-    unsigned char virt = 0;      // one of VirtualKey, 0 for a plain character
-    unsigned char modifier = 0;  // bits of KeyModifier
-};
-
-enum VirtualKey : unsigned char {
-    VKEY_BACK = 1,
-    VKEY_TAB,
-    VKEY_RETURN,
-    VKEY_ESCAPE,
-    VKEY_SPACE,
-    VKEY_END,
-    VKEY_HOME,
-    VKEY_LEFT,
-    VKEY_UP,
-    VKEY_RIGHT,
-    VKEY_DOWN,
-    VKEY_DELETE,
-    VKEY_ENTER,
-};
-
-enum KeyModifier : unsigned char {
-    MODIFIER_SHIFT = 1 << 0,
-    MODIFIER_ALTERNATE = 1 << 1,
-    MODIFIER_CONTROL = 1 << 2,
-};

@@ -1,6 +1,7 @@
 #include "platform/gui/CFrame.h"
 
 #include "platform/gui/CDrawContext.h"
+#include "platform/gui/CVSTGUITimer.h"
 
 namespace {
 // True when `view` is `ancestor` or sits somewhere inside it.
@@ -14,7 +15,8 @@ bool isWithin(const CView* view, const CView* ancestor) {
 CFrame::CFrame(const CRect& rect, void* parent, VSTGUIEditorInterface* editor)
     : CViewContainer(CRect(0, 0, rect.getWidth(), rect.getHeight())), editor(editor) {
     frame = this;
-    if (parent && !rect.isEmpty()) platformFrame = getPlatformFrameFactory()(this, rect, parent);
+    const PlatformFrameFactory factory = getPlatformFrameFactory();
+    if (factory && parent && !rect.isEmpty()) platformFrame = factory(this, rect, parent);
 }
 
 CFrame::~CFrame() {
@@ -28,6 +30,7 @@ CFrame::~CFrame() {
 }
 
 void CFrame::close() {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     modalView = nullptr;
     setFocusView(nullptr);
     CPoint nowhere;
@@ -58,6 +61,7 @@ bool CFrame::setModalView(CView* view) {
 void CFrame::idle() { invalidateDirtyViews(); }
 
 void CFrame::handleIdle() {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     if (!platformFrame) return;
     CBaseObjectGuard guard(this);
     pumping = true;
@@ -67,6 +71,9 @@ void CFrame::handleIdle() {
         delete closedPlatformFrame;
         closedPlatformFrame = nullptr;
     }
+    if (!platformFrame) return;
+    // Timers fire here, on the thread of the host's idle calls, between the events and the paint.
+    CVSTGUITimer::serviceTimers();
     if (!platformFrame) return;
     idle();
     if (platformFrame) platformFrame->paint();
@@ -192,44 +199,57 @@ int32_t CFrame::onKeyUp(VstKeyCode& key) {
 }
 
 void CFrame::platformDrawRect(CDrawContext* context, const CRect& rect) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     drawRect(context, rect);
 }
 
 CMouseEventResult CFrame::platformOnMouseDown(CPoint& where, const long& buttons) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     return onMouseDown(where, buttons);
 }
 
 CMouseEventResult CFrame::platformOnMouseUp(CPoint& where, const long& buttons) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     return onMouseUp(where, buttons);
 }
 
 CMouseEventResult CFrame::platformOnMouseMoved(CPoint& where, const long& buttons) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     return onMouseMoved(where, buttons);
 }
 
 CMouseEventResult CFrame::platformOnMouseExited(CPoint& where, const long& buttons) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     return onMouseExited(where, buttons);
 }
 
 bool CFrame::platformOnMouseWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                                   const long& buttons) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     return onWheel(where, axis, distance, buttons);
 }
 
 int32_t CFrame::platformOnKeyDown(VstKeyCode& key) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     return onKeyDown(key);
 }
 
 int32_t CFrame::platformOnKeyUp(VstKeyCode& key) {
+    ZYL_ASSERT_UI_THREAD(uiThread);
     CBaseObjectGuard guard(this);
     return onKeyUp(key);
+}
+
+void CFrame::platformOnKeyboardFocusLost() {
+    CBaseObjectGuard guard(this);
+    setFocusView(nullptr);  // an edit commits as on a click elsewhere
 }
 
 bool CFrame::isTypeOf(const char* name) const {

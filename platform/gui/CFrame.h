@@ -4,6 +4,7 @@
 // view under the pointer, the focus and one modal view, and repaints what changed.
 #include "platform/gui/CViewContainer.h"
 #include "platform/gui/PlatformFrame.h"
+#include "platform/gui/UiThread.h"
 
 // What the frame asks of the editor that made it.
 class VSTGUIEditorInterface {
@@ -18,8 +19,10 @@ public:
 class CFrame : public CViewContainer, public IPlatformFrameCallback {
 public:
     // `size` places the frame in `parent`, the host's window (on Linux an X11 window id);
-    // the frame's own coordinates start at (0, 0). Without a parent, or when the backend
-    // cannot make a window, the frame is not open and shows nothing.  [ui thread]
+    // the frame's own coordinates start at (0, 0). Without a parent or a backend, or when
+    // the backend cannot make a window, the frame is not open and shows nothing. The
+    // thread that makes the frame is its user-interface thread: idle, close and the
+    // backend's events assert that they come on it.  [ui thread]
     CFrame(const CRect& size, void* parent, VSTGUIEditorInterface* editor);
     ~CFrame() override;
 
@@ -37,7 +40,8 @@ public:
 
     // The frame's part of an idle call: repaint the views that changed.
     virtual void idle();
-    // What the editor's idle calls: the window's waiting events, idle(), then the paint.
+    // What the editor's idle calls: the window's waiting events, the due timers of the
+    // thread, idle(), then the paint.
     void handleIdle();
 
     void invalid() override;
@@ -76,6 +80,7 @@ public:
                               const long& buttons) override;
     int32_t platformOnKeyDown(VstKeyCode& key) override;
     int32_t platformOnKeyUp(VstKeyCode& key) override;
+    void platformOnKeyboardFocusLost() override;
 
     CPoint getChildOrigin() const override { return CPoint(0, 0); }
     void setFrame(CFrame* newFrame) override { (void)newFrame; }
@@ -85,6 +90,7 @@ private:
     void setMouseOverView(CView* view, const CPoint& where, const long& buttons);
 
     VSTGUIEditorInterface* editor;
+    UiThread uiThread;
     IPlatformFrame* platformFrame = nullptr;
     IPlatformFrame* closedPlatformFrame = nullptr;  // closed while its own events ran
     bool pumping = false;

@@ -1,21 +1,28 @@
 #include "platform/gui/PlatformFrame.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/gui/CDrawContext.h"
-#include "platform/gui/x11/X11Frame.h"
 
 namespace {
-PlatformFrameFactory currentFactory = &createX11PlatformFrame;
+// Atomic: instances of the plug-in may hand in the default from threads of their own.
+std::atomic<PlatformFrameFactory> defaultFactory{nullptr};
+std::atomic<PlatformFrameFactory> chosenFactory{nullptr};
+}  // namespace
+
+void setDefaultPlatformFrameFactory(PlatformFrameFactory factory) {
+    defaultFactory.store(factory, std::memory_order_relaxed);
 }
 
 PlatformFrameFactory setPlatformFrameFactory(PlatformFrameFactory factory) {
-    PlatformFrameFactory old = currentFactory;
-    currentFactory = factory ? factory : &createX11PlatformFrame;
-    return old;
+    return chosenFactory.exchange(factory, std::memory_order_relaxed);
 }
 
-PlatformFrameFactory getPlatformFrameFactory() { return currentFactory; }
+PlatformFrameFactory getPlatformFrameFactory() {
+    const PlatformFrameFactory chosen = chosenFactory.load(std::memory_order_relaxed);
+    return chosen ? chosen : defaultFactory.load(std::memory_order_relaxed);
+}
 
 BufferedPlatformFrame::BufferedPlatformFrame(IPlatformFrameCallback* frame, int width, int height)
     : frame(frame), width(width), height(height),

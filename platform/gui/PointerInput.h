@@ -22,6 +22,9 @@ public:
     void leave(const CPoint& where, long modifiers);
 
     long getHeldButtons() const { return held; }
+    // Another window took the pointer (a pop-up's grab): the buttons held now are released
+    // there, so none counts as held here.
+    void cancelHeldButtons() { held = 0; }
 
 private:
     static long buttonBit(int button);

@@ -1,6 +1,7 @@
 #pragma once
 // The editor interface the dispatcher calls: window rectangle, open, close and idle.
 #include "platform/vst/AEffect.h"
+#include "platform/vst/VstKeyCode.h"
 
 class AudioEffect;
 
@@ -24,6 +25,16 @@ public:
     }
     virtual void close() { systemWindow = nullptr; }  // [ui thread]
     virtual void idle() {}                            // [ui thread]
+    // A key the host forwards while its own window has the keyboard: true when the editor
+    // used it, so that the host's shortcuts keep every other key.  [ui thread]
+    virtual bool onKeyDown(VstKeyCode& key) {
+        (void)key;
+        return false;
+    }
+    virtual bool onKeyUp(VstKeyCode& key) {
+        (void)key;
+        return false;
+    }
     virtual bool isOpen() const { return systemWindow != nullptr; }
 
     AudioEffect* getEffect() const { return effect; }

@@ -113,6 +113,8 @@ enum VstPluginOpcode : VstInt32 {
     effGetTailSize = 52,
     effGetParameterProperties = 56,
     effGetVstVersion = 58,
+    effEditKeyDown = 59,  // index = character, value = virtual key, opt = modifiers; 1 when used
+    effEditKeyUp = 60,
     effStartProcess = 71,
     effStopProcess = 72,
 };

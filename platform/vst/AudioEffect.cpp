@@ -135,6 +135,16 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effEditIdle:
         if (editor) editor->idle();
         return 0;
+    case effEditKeyDown:
+    case effEditKeyUp: {
+        if (!editor) return 0;
+        VstKeyCode key;
+        key.character = index;
+        key.virt = static_cast<unsigned char>(value);
+        key.modifier = opt >= 0 && opt < 256 ? static_cast<unsigned char>(opt) : 0;
+        const bool used = opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key);
+        return used ? 1 : 0;
+    }
     case effGetChunk:
         if (!ptr) return 0;
         return getChunk(static_cast<void**>(ptr), index != 0);

@@ -6,19 +6,13 @@
 #include <thread>
 
 #include "EditorTestSupport.h"
+#include "tests/support/Seed.h"
 
 namespace editor_test {
 namespace {
 
-uint32_t seedFromEnvironment() {
-    const char* s = std::getenv("ZYL_TEST_SEED");
-    const uint32_t seed = s ? static_cast<uint32_t>(std::strtoul(s, nullptr, 10)) : std::random_device{}();
-    std::printf("ZYL_TEST_SEED=%u\n", seed);
-    return seed;
-}
-
 TEST_F(EditorTest, AutomationDuringOpenAndCloseCycles) {
-    const uint32_t seed = seedFromEnvironment();
+    const uint32_t seed = testSeed();
     std::atomic<bool> stop{false};
     std::thread automation([&] {
         std::mt19937 random(seed);

@@ -1,7 +1,8 @@
 // The plug-in's window as a host sees it, through the built .so and the host tool under
 // X: the editor opens in the tool's window, shows the panel, takes the tool's scripted
 // mouse gestures, and closes without an X error reaching the host, also when the host
-// destroys its window first. Skipped without a display.
+// destroys its window first. Skipped without a display (failed where the run asks for
+// one: tests/support/Display.h).
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -16,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/Display.h"
 
 extern char** environ;
 
@@ -57,7 +60,7 @@ HostRun runHost(const std::vector<std::string>& arguments) {
 class EditorWindowEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        if (!std::getenv("DISPLAY")) ZYL_NO_DISPLAY("no X display");
     }
 };
 

@@ -3,9 +3,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <random>
 
 #include "engine/MurmexAlg.h"
 #include "engine/SingleSpringAlg.h"
@@ -122,14 +119,3 @@ public:
 private:
     MurmexAlg& e;
 };
-
-// Seed for random test input: ZYL_TEST_SEED if set, else a fixed default; printed.
-inline std::uint32_t testSeed() {
-    static const std::uint32_t seed = [] {
-        std::uint32_t v = 20240611u;
-        if (const char* s = std::getenv("ZYL_TEST_SEED")) v = static_cast<std::uint32_t>(std::strtoul(s, nullptr, 0));
-        std::printf("ZYL_TEST_SEED=%u\n", v);
-        return v;
-    }();
-    return seed;
-}

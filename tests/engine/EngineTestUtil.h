@@ -9,6 +9,7 @@
 
 #include "EngineStateProbe.h"
 #include "engine/straightforward/MurmexAlg.h"
+#include "tests/support/Seed.h"
 
 enum class Proc { Full, Mono, LowCpu, MonoLowCpu };
 inline const Proc kAllProcs[] = {Proc::Full, Proc::Mono, Proc::LowCpu, Proc::MonoLowCpu};

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "EngineStateProbe.h"
+#include "tests/support/Seed.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 // residue among the values; and the fast guard against its written form.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <vector>
 
-#include "EngineProbe.h"
 #include "engine/simd/Guard.h"
 #include "engine/simd/Kernels.h"
+#include "tests/support/KernelReference.h"
+#include "tests/support/Seed.h"
 
 using namespace zyl::simd;
+using kernel_reference::KernelData;
 
 namespace {
 
@@ -25,64 +25,21 @@ bool sameBits(float a, float b) {
     return x == y;
 }
 
-struct Data {
-    explicit Data(std::uint32_t seed) : rng(seed) {}
-    std::mt19937 rng;
-    float value(bool special) {
-        std::uniform_real_distribution<float> u(-1.f, 1.f);
-        if (special) {
-            switch (rng() % 16) {
-            case 0: return 0.f;
-            case 1: return -0.f;
-            case 2: return 1e-40f;
-            case 3: return -3e-39f;
-            case 4: return 4.581370412382873e-26f;
-            default: break;
-            }
-        }
-        return u(rng) * std::ldexp(1.f, -int(rng() % 8));
-    }
-    void fill(std::vector<float>& v, bool special) {
-        for (float& x : v) x = value(special);
-    }
-};
-
 void report(const char* what, Isa isa, bool ok) { EXPECT_TRUE(ok) << what << " at " << isaName(isa); }
 
-// Plain loops: one accumulator from +0, ascending taps.
-float plainSum(const float* x, const float* k, int n) {
-    float s = 0.f;
-    for (int j = 0; j < n; ++j) s += x[j] * k[j];
-    return s;
-}
-
 // byPosition: the per-position form, with reversed kernels (finite data only).
-void checkDispersion(Isa isa, Data& d, bool byPosition) {
+void checkDispersion(Isa isa, KernelData& d, bool byPosition) {
     const Kernels& kr = kernelsFor(isa);
     for (int trial = 0; trial < 200; ++trial) {
         const bool special = trial % 3 == 0;
         const int nk = 1 + int(d.rng() % 3), ns = 1 + int(d.rng() % 2), nv = 1 + int(d.rng() % 2);
         const int taps = (trial & 1) ? 448 : 256;
-        std::vector<float> kern(3 * 448), rings(6 * 2048 + 64), out(3 * 2 * 2 * 2 * 8, 99.f);
-        d.fill(kern, special);
-        d.fill(rings, special);
-        DispersionJob job{};
-        job.nk = nk; job.ns = ns; job.nv = nv; job.taps = taps;
-        for (int g = 0; g < nk; ++g) {
-            job.kernel[g] = kern.data() + g * 448;
-            for (int s = 0; s < ns; ++s) {
-                job.win[g][s] = rings.data() + 16 + (g * 2 + s) * 2048 + int(d.rng() % 500);  // 16 floats of room below
-                job.out[g][s] = out.data() + (g * ns + s) * 2 * nv * 8;
-            }
-        }
-        std::vector<float> reversed(3 * (448 + 2 * kReversedPad), 0.0f);
-        if (byPosition) {
-            for (int g = 0; g < nk; ++g) {
-                float* r = reversed.data() + g * (448 + 2 * kReversedPad);
-                for (int j = 0; j < taps; ++j) r[kReversedPad + taps - 1 - j] = job.kernel[g][j];
-                job.reversed[g] = r;
-            }
-        }
+        kernel_reference::DispersionCase c(d, special, nk, ns, nv, taps, 6 * 2048 + 64);
+        DispersionJob& job = c.job;
+        for (int g = 0; g < nk; ++g)
+            for (int s = 0; s < ns; ++s)
+                job.win[g][s] = c.rings.data() + 16 + (g * 2 + s) * 2048 + int(d.rng() % 500);  // 16 floats of room below
+        if (byPosition) c.byPosition();
         kr.dispersion(job);
         bool ok = true;
         for (int g = 0; g < nk; ++g)
@@ -91,14 +48,14 @@ void checkDispersion(Isa isa, Data& d, bool byPosition) {
                     for (int v = 0; v < nv; ++v)
                         for (int l = 0; l < 8; ++l) {
                             const float* x = job.win[g][s] + h * kRingBOffset - 8 * v + l;
-                            const float want = plainSum(x, job.kernel[g], taps);
-                            ok &= sameBits(want, out[(((g * ns + s) * 2 + h) * nv + v) * 8 + l]);
+                            const float want = kernel_reference::plainSum(x, job.kernel[g], taps);
+                            ok &= sameBits(want, c.output(g, s, h, v, l));
                         }
         report(byPosition ? "dispersion by position" : "dispersion", isa, ok);
     }
 }
 
-void checkPolyphase(Isa isa, Data& d) {
+void checkPolyphase(Isa isa, KernelData& d) {
     const Kernels& kr = kernelsFor(isa);
     for (int trial = 0; trial < 200; ++trial) {
         const bool special = trial % 3 == 0;
@@ -116,16 +73,13 @@ void checkPolyphase(Isa isa, Data& d) {
         bool ok = true;
         for (int c = 0; c < nc; ++c)
             for (int v = 0; v < nv; ++v)
-                for (int l = 0; l < 8; ++l) {
-                    float s = 0.f;
-                    for (int k = 0; k < count; ++k) s += taps[k] * job.phase[c][factor - 1 - k % factor][8 * v + l - k / factor];
-                    ok &= sameBits(s, out[(c * nv + v) * 8 + l]);
-                }
+                for (int l = 0; l < 8; ++l)
+                    ok &= sameBits(kernel_reference::polyphaseSum(job, c, 8 * v + l), out[(c * nv + v) * 8 + l]);
         report("polyphase", isa, ok);
     }
 }
 
-void checkInterpolation(Isa isa, Data& d) {
+void checkInterpolation(Isa isa, KernelData& d) {
     const Kernels& kr = kernelsFor(isa);
     for (int trial = 0; trial < 200; ++trial) {
         const bool special = trial % 3 == 0;
@@ -144,16 +98,12 @@ void checkInterpolation(Isa isa, Data& d) {
         kr.interpolation(job);
         bool ok = true;
         for (int g = 0; g < job.groups; ++g)
-            for (int l = 0; l < 8; ++l) {
-                float s = 0.f;
-                for (int k = 0; k < 64; ++k) s += taps[4 * k + l % 4] * pairs[2 * (job.first - g + k) + l / 4];
-                ok &= sameBits(s, out[g * 8 + l]);
-            }
+            for (int l = 0; l < 8; ++l) ok &= sameBits(kernel_reference::interpolationSum(job, g, l), out[g * 8 + l]);
         report("interpolation", isa, ok);
     }
 }
 
-void checkGuard(Data& d) {
+void checkGuard(KernelData& d) {
     // The identity region starts right above 2^-35 for both signs; check the
     // neighbourhood bit pattern by bit pattern and a random sample elsewhere.
     std::uint32_t bad = 0;
@@ -178,23 +128,16 @@ void checkGuard(Data& d) {
     EXPECT_EQ(bad, 0u);
 }
 
-std::vector<Isa> levels() {
-    std::vector<Isa> v{Isa::Sse2};
-    if (isaSupported(Isa::Avx2)) v.push_back(Isa::Avx2);
-    if (isaSupported(Isa::Avx512)) v.push_back(Isa::Avx512);
-    return v;
-}
-
 } // namespace
 
 TEST(VectorKernels, GuardFastFormIsTheWrittenForm) {
-    Data d(testSeed());
+    KernelData d(testSeed());
     checkGuard(d);
 }
 
 TEST(VectorKernels, EveryLevelGivesThePlainLoopsBits) {
-    Data d(testSeed());
-    for (Isa isa : levels()) {
+    KernelData d(testSeed());
+    for (Isa isa : kernel_reference::machineLevels()) {
         checkDispersion(isa, d, false);
         checkDispersion(isa, d, true);
         checkPolyphase(isa, d);

@@ -213,4 +213,30 @@ TEST_F(FrameTest, BackgroundAndViewsAreClippedToTheUpdateRectangle) {
     EXPECT_EQ(screen->pixel(15, 15), 0x202020u);
 }
 
+// The kit names no backend: a frame gets the chosen one, else the one handed in as the
+// default, else no window at all.
+TEST(PlatformFrameFactory, AChoiceGoesBeforeTheDefaultAndWithoutEitherNoWindowIsMade) {
+    static int parent;
+    const PlatformFrameFactory chosenBefore = setPlatformFrameFactory(nullptr);
+    const PlatformFrameFactory defaultBefore = getPlatformFrameFactory();
+    auto opens = [] {
+        auto* frame = new CFrame(CRect(0, 0, 20, 10), &parent, nullptr);
+        const bool open = frame->isOpen() && OffscreenFrame::of(frame);
+        frame->close();
+        return open;
+    };
+    setDefaultPlatformFrameFactory(nullptr);
+    EXPECT_EQ(getPlatformFrameFactory(), nullptr);
+    EXPECT_FALSE(opens());
+    setDefaultPlatformFrameFactory(&OffscreenFrame::create);
+    EXPECT_TRUE(opens());
+    setDefaultPlatformFrameFactory(nullptr);
+    setPlatformFrameFactory(&OffscreenFrame::create);
+    EXPECT_TRUE(opens());
+    EXPECT_EQ(setPlatformFrameFactory(nullptr), &OffscreenFrame::create);
+    EXPECT_FALSE(opens());
+    setDefaultPlatformFrameFactory(defaultBefore);
+    setPlatformFrameFactory(chosenBefore);
+}
+
 }  // namespace

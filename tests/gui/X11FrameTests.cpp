@@ -1,6 +1,7 @@
 // The X11 backend inside a pretend host's window: it paints, it takes pointer events, and
 // nothing it does reaches the host's X error handler, also when the host destroys its
-// window before the editor closes. Skipped without a display.
+// window before the editor closes. Skipped without a display (failed where the run asks
+// for one: tests/support/Display.h).
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/COnOffButton.h"
 #include "platform/gui/x11/X11Frame.h"
+#include "tests/support/Display.h"
 
 // Xlib last: its macros would break the test framework's headers.
 #include <X11/Xlib.h>
@@ -34,9 +36,10 @@ struct Swatch : CView {
 class X11FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        if (!std::getenv("DISPLAY")) ZYL_NO_DISPLAY("no X display");
         display = XOpenDisplay(nullptr);
-        if (!display) GTEST_SKIP() << "cannot open the X display";
+        if (!display) ZYL_NO_DISPLAY("cannot open the X display " << std::getenv("DISPLAY"));
+        previousFactory = setPlatformFrameFactory(&createX11PlatformFrame);
         hostErrors = 0;
         previousHandler = XSetErrorHandler(hostHandler);
         parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0, 0x000000);
@@ -52,6 +55,7 @@ protected:
         EXPECT_EQ(XSetErrorHandler(previousHandler), &hostHandler);
         EXPECT_EQ(hostErrors, 0);
         XCloseDisplay(display);
+        setPlatformFrameFactory(previousFactory);
     }
     void openFrame() {
         frame = new CFrame(CRect(0, 0, 200, 100), reinterpret_cast<void*>(static_cast<uintptr_t>(parent)), nullptr);
@@ -95,6 +99,7 @@ protected:
 
     Display* display = nullptr;
     XErrorHandler previousHandler = nullptr;
+    PlatformFrameFactory previousFactory = nullptr;
     Window parent = 0;
     bool parentAlive = true;
     CFrame* frame = nullptr;

@@ -7,23 +7,16 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "tests/host/HostTestSupport.h"
+#include "tests/support/Seed.h"
 
 using namespace hosttest;
 
 namespace {
-
-unsigned testSeed() {
-    const char* env = std::getenv("ZYL_TEST_SEED");
-    const unsigned seed = env && *env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : std::random_device{}();
-    std::printf("ZYL_TEST_SEED=%u\n", seed);
-    return seed;
-}
 
 TEST(Concurrency, AutomationPresetsAndChunksDuringProcessing) {
     const unsigned seed = testSeed();

@@ -294,7 +294,7 @@ TEST(Audio, EveryQualityAndInputGivesFiniteOutputInPlace) {
             }
 }
 
-// The probe build of the plug-in runs a stand-in engine whose processors write their
+// The fake-engine build of the plug-in runs a stand-in engine whose processors write their
 // number into every output sample, so the routing is seen through the real interface.
 TEST(Audio, EachBlockGoesToTheProcessorOfQualityAndInput) {
     auto p = startedInstance(true);

@@ -1,39 +1,38 @@
 #pragma once
 // What the host-level tests share: where the built plug-ins are, a loaded library per
-// process, standard-error capture, and chunk builders that do not use the plug-in's code.
+// process, and chunk builders that do not use the plug-in's code.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/CaptureStderr.h"
 #include "tools/host/PluginHost.h"
 
 namespace hosttest {
 
-// ZYL_PLUGIN (or ZYL_PROBE_PLUGIN) overrides the path the build passed in.
-inline std::string pluginPath(bool probe = false) {
-    const char* env = std::getenv(probe ? "ZYL_PROBE_PLUGIN" : "ZYL_PLUGIN");
+// ZYL_PLUGIN (or ZYL_FAKE_ENGINE_PLUGIN) overrides the path the build passed in.
+inline std::string pluginPath(bool fakeEngine = false) {
+    const char* env = std::getenv(fakeEngine ? "ZYL_FAKE_ENGINE_PLUGIN" : "ZYL_PLUGIN");
     if (env && *env) return env;
-#ifdef ZYL_PROBE_PLUGIN_PATH
-    if (probe) return ZYL_PROBE_PLUGIN_PATH;
+#ifdef ZYL_FAKE_ENGINE_PLUGIN_PATH
+    if (fakeEngine) return ZYL_FAKE_ENGINE_PLUGIN_PATH;
 #endif
     return ZYL_PLUGIN_PATH;
 }
 
 // One load per process, as a host keeps a plug-in's library loaded for all its instances.
-inline zylhost::PluginLibrary& library(bool probe = false) {
+inline zylhost::PluginLibrary& library(bool fakeEngine = false) {
     static std::unique_ptr<zylhost::PluginLibrary> libs[2];
-    std::unique_ptr<zylhost::PluginLibrary>& lib = libs[probe ? 1 : 0];
+    std::unique_ptr<zylhost::PluginLibrary>& lib = libs[fakeEngine ? 1 : 0];
     if (!lib) {
         std::string error;
-        lib = zylhost::PluginLibrary::load(pluginPath(probe), error);
+        lib = zylhost::PluginLibrary::load(pluginPath(fakeEngine), error);
         if (!lib) {
             ADD_FAILURE() << error;
             std::abort();
@@ -42,29 +41,10 @@ inline zylhost::PluginLibrary& library(bool probe = false) {
     return *lib;
 }
 
-template <typename F>
-std::string captureStderr(F f) {
-    std::fflush(stderr);
-    FILE* tmp = std::tmpfile();
-    const int saved = dup(2);
-    dup2(fileno(tmp), 2);
-    f();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::string text;
-    std::rewind(tmp);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, tmp)) > 0) text.append(buffer, n);
-    std::fclose(tmp);
-    return text;
-}
-
 // A started instance (open, 44100 Hz, 512 frames, resumed) with its construction
 // messages cleared from the host record.
-inline std::unique_ptr<zylhost::PluginInstance> startedInstance(bool probe = false) {
-    auto p = std::make_unique<zylhost::PluginInstance>(library(probe));
+inline std::unique_ptr<zylhost::PluginInstance> startedInstance(bool fakeEngine = false) {
+    auto p = std::make_unique<zylhost::PluginInstance>(library(fakeEngine));
     std::string err = captureStderr([&] { EXPECT_TRUE(p->create()); });
     (void)err;
     p->start(44100.0f, 512);

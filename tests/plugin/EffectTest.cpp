@@ -38,14 +38,14 @@ TEST(Effect, RecordAfterConstruction) {
 }
 
 TEST(Effect, ConstructionOrder) {
-    probe::clear();
+    fake_engine::clear();
     clearHostCalls();
     auto fx = std::make_unique<ZylMurmex2Effect>(recordingHost);
     // Two applications of preset 0 (the editor's defaults, then the effect's own), each
     // 50 automation messages and one refresh.
     EXPECT_EQ(countHostCalls(audioMasterAutomate), 100u);
     EXPECT_EQ(countHostCalls(audioMasterUpdateDisplay), 2u);
-    const std::vector<probe::Call>& c = probe::calls();
+    const std::vector<fake_engine::Call>& c = fake_engine::calls();
     ASSERT_GE(c.size(), 3u);
     EXPECT_EQ(c[c.size() - 3].name, "suspend");
     EXPECT_EQ(c[c.size() - 2].name, "setSampleRate");
@@ -120,12 +120,12 @@ TEST(Effect, ResumeGuardsTheSampleRate) {
                           Case{-1.0f, 44100.0f}}) {
         fx->suspend();
         fx->setSampleRate(c.host);
-        probe::clear();
+        fake_engine::clear();
         fx->resume();
-        ASSERT_EQ(probe::calls().size(), 2u);
-        EXPECT_EQ(probe::calls()[0].name, "setSampleRate");
-        EXPECT_EQ(probe::calls()[0].value, c.engine) << c.host;
-        EXPECT_EQ(probe::calls()[1].name, "resume");
+        ASSERT_EQ(fake_engine::calls().size(), 2u);
+        EXPECT_EQ(fake_engine::calls()[0].name, "setSampleRate");
+        EXPECT_EQ(fake_engine::calls()[0].value, c.engine) << c.host;
+        EXPECT_EQ(fake_engine::calls()[1].name, "resume");
     }
 }
 
@@ -135,18 +135,18 @@ TEST(Effect, EachBlockGoesToTheProcessorOfQualityAndInput) {
     float* in[2] = {l.data(), r.data()};
     float* out[2] = {l.data(), r.data()};  // hosts may process in place
     fx->processReplacing(in, out, 100);
-    EXPECT_EQ(probe::lastProcessor(), probe::kLowCPUMono) << "the factory presets";
+    EXPECT_EQ(fake_engine::lastProcessor(), fake_engine::kLowCPUMono) << "the factory presets";
     struct Case {
         float quality, mono;
-        probe::Processor p;
+        fake_engine::Processor p;
     };
-    for (const Case& c : {Case{1.0f, 1.0f, probe::kFull}, Case{0.5f, 0.5f, probe::kFull}, Case{1.0f, 0.0f, probe::kFullMono},
-                          Case{0.49f, 0.5f, probe::kLowCPU}, Case{0.0f, 1.0f, probe::kLowCPU},
-                          Case{0.0f, 0.49f, probe::kLowCPUMono}}) {
+    for (const Case& c : {Case{1.0f, 1.0f, fake_engine::kFull}, Case{0.5f, 0.5f, fake_engine::kFull}, Case{1.0f, 0.0f, fake_engine::kFullMono},
+                          Case{0.49f, 0.5f, fake_engine::kLowCPU}, Case{0.0f, 1.0f, fake_engine::kLowCPU},
+                          Case{0.0f, 0.49f, fake_engine::kLowCPUMono}}) {
         fx->setParameter(24, c.quality);
         fx->setParameter(2, c.mono);
         fx->processReplacing(in, out, 100);
-        EXPECT_EQ(probe::lastProcessor(), c.p) << c.quality << " " << c.mono;
+        EXPECT_EQ(fake_engine::lastProcessor(), c.p) << c.quality << " " << c.mono;
         EXPECT_EQ(l[99], static_cast<float>(c.p));
     }
 }
@@ -157,11 +157,11 @@ TEST(Effect, DoubleProcessingDoesNothing) {
     double* io[2] = {l.data(), r.data()};
     fx->processDoubleReplacing(io, io, 8);
     EXPECT_EQ(l[7], 3.0);
-    EXPECT_EQ(probe::lastProcessor(), probe::kNone);
+    EXPECT_EQ(fake_engine::lastProcessor(), fake_engine::kNone);
 }
 
 TEST(Effect, DispatcherRoutesAndCloseDeletes) {
-    probe::clear();
+    fake_engine::clear();
     auto* fx = new ZylMurmex2Effect(recordingHost);
     AEffect* e = fx->getAeffect();
     char text[64] = {};
@@ -181,12 +181,12 @@ TEST(Effect, DispatcherRoutesAndCloseDeletes) {
     EXPECT_EQ(e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0), 0) << "no window without the kit's frame";
     e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0);
     e->dispatcher(e, effEditClose, 0, 0, nullptr, 0);
-    probe::clear();
+    fake_engine::clear();
     e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0);
-    EXPECT_EQ(probe::calls().back().name, "suspend");
+    EXPECT_EQ(fake_engine::calls().back().name, "suspend");
     e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 96000.0f);
     e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0);
-    EXPECT_EQ(probe::last("setSampleRate"), 96000.0);
+    EXPECT_EQ(fake_engine::last("setSampleRate"), 96000.0);
     EXPECT_EQ(e->dispatcher(e, effClose, 0, 0, nullptr, 0), 1);  // deletes fx; a sanitizer run checks it
 }
 

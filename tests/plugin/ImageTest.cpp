@@ -12,6 +12,7 @@
 
 using namespace testing_support;
 using ImageUse = CPresetSystemEditor::ImageUse;
+using ImageResult = CPresetSystemEditor::ImageResult;
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
         ASSERT_NE(editor, nullptr);
     }
     // Reads bytes from an exactly sized heap copy, so that a sanitizer sees any overread.
-    bool read(const std::vector<char>& bytes, ImageUse use) {
+    ImageResult read(const std::vector<char>& bytes, ImageUse use) {
         std::unique_ptr<char[]> copy(new char[bytes.size() ? bytes.size() : 1]);
         std::memcpy(copy.get(), bytes.data(), bytes.size());
         return editor->readImage(copy.get(), bytes.size(), use);
@@ -116,7 +117,7 @@ TEST_F(Images, BankRoundTripInBothByteOrders) {
         auto fresh = makeEffect();
         auto* e = static_cast<CPresetSystemEditor*>(fresh->getEditor());
         const std::vector<char> image = other ? otherByteOrderImage(native) : native;
-        ASSERT_TRUE(e->readImage(image.data(), image.size(), ImageUse::bank));
+        ASSERT_EQ(e->readImage(image.data(), image.size(), ImageUse::bank), ImageResult::read);
         EXPECT_TRUE(snapshot(*fresh) == saved) << (other ? "other byte order" : "native");
         EXPECT_EQ(fresh->getPresetNo(), 4);
         EXPECT_EQ(fresh->getParameter(10), 0.25f);
@@ -132,7 +133,7 @@ TEST_F(Images, PresetRoundTripInBothByteOrders) {
         auto* e = static_cast<CPresetSystemEditor*>(fresh->getEditor());
         fresh->setPresetNo(2);
         const std::vector<char> image = other ? otherByteOrderImage(native) : native;
-        ASSERT_TRUE(e->readImage(image.data(), image.size(), ImageUse::preset));
+        ASSERT_EQ(e->readImage(image.data(), image.size(), ImageUse::preset), ImageResult::read);
         EXPECT_EQ(fresh->getPresetNo(), 2) << "a preset image goes into the current preset";
         char name[25];
         zyl::readNameText(fresh->getPresets()[2], name);
@@ -142,18 +143,68 @@ TEST_F(Images, PresetRoundTripInBothByteOrders) {
     }
 }
 
-TEST_F(Images, ForeignIdAndUnknownKindsReadNothing) {
+TEST_F(Images, ForeignIdOtherKindsAndDamagedImagesReadNothing) {
+    const std::vector<char> full = bankImage(*fx);
+    auto with = [&](size_t at, std::vector<char> bytes) {
+        std::vector<char> b = full;
+        std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+        return b;
+    };
+    auto bytesOf = [](int32_t v) {
+        std::vector<char> b;
+        put32(b, v);
+        return b;
+    };
+    auto cut = [&](size_t n) { return std::vector<char>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n)); };
+    struct Case {
+        const char* what;
+        std::vector<char> bytes;
+        ImageUse use;
+        ImageResult result;
+    };
+    const Case cases[] = {
+        {"foreign id", with(0, {'X'}), ImageUse::bank, ImageResult::notOurs},
+        {"four bytes", cut(4), ImageUse::bank, ImageResult::damaged},
+        {"preset kind to the bank loader", with(4, {zyl::kKindPreset}), ImageUse::bank, ImageResult::otherKind},
+        {"bank kind to the preset loader", full, ImageUse::preset, ImageResult::otherKind},
+        {"MIDI map kind", with(4, {zyl::kKindMidiMap}), ImageUse::bank, ImageResult::otherKind},
+        {"kind byte only", cut(5), ImageUse::bank, ImageResult::damaged},
+        {"header cut short", cut(40), ImageUse::bank, ImageResult::damaged},
+        {"header alone", cut(41), ImageUse::bank, ImageResult::damaged},
+        {"one preset short", cut(full.size() - 840), ImageUse::bank, ImageResult::damaged},
+        {"one byte short", cut(full.size() - 1), ImageUse::bank, ImageResult::damaged},
+        {"negative body size", with(21, bytesOf(-1)), ImageUse::bank, ImageResult::damaged},
+        {"huge body size", with(21, bytesOf(0x7fffffff)), ImageUse::bank, ImageResult::damaged},
+        {"native order read reversed", full, ImageUse::bank, ImageResult::damaged},
+        {"old bank slots short of a name", [&] {
+             std::vector<char> b = cut(5);
+             b[4] = zyl::kKindOldBank;
+             b.resize(5 + 16 * 24 - 1);
+             return b;
+         }(), ImageUse::bank, ImageResult::damaged},
+        {"old preset short of its name", [&] {
+             std::vector<char> b = cut(28);
+             b[4] = zyl::kKindOldPreset;
+             return b;
+         }(), ImageUse::preset, ImageResult::damaged},
+        {"beyond any image of ours", [&] {
+             std::vector<char> b = full;
+             b.resize(zyl::kMaxImageSize + 1);
+             return b;
+         }(), ImageUse::bank, ImageResult::tooLarge},
+    };
+    fx->setPresetNo(6);
     const StoreSnapshot before = snapshot(*fx);
-    std::vector<char> b = bankImage(*fx);
-    b[0] ^= 1;
-    EXPECT_FALSE(read(b, ImageUse::bank));
-    b = bankImage(*fx);
-    b[4] = zyl::kKindPreset;  // a preset kind handed to the bank loader
-    clearHostCalls();
-    EXPECT_TRUE(read(b, ImageUse::bank));
-    EXPECT_TRUE(hostCalls().empty());
-    EXPECT_FALSE(read(std::vector<char>(4, 0), ImageUse::bank));
-    EXPECT_TRUE(snapshot(*fx) == before);
+    for (const Case& c : cases) {
+        clearHostCalls();
+        std::unique_ptr<char[]> copy(new char[c.bytes.size()]);
+        std::memcpy(copy.get(), c.bytes.data(), c.bytes.size());
+        const bool reversed = std::string(c.what) == "native order read reversed";
+        EXPECT_EQ(editor->readImage(copy.get(), c.bytes.size(), c.use, reversed), c.result) << c.what;
+        EXPECT_TRUE(snapshot(*fx) == before) << c.what;
+        EXPECT_EQ(fx->getPresetNo(), 6) << c.what;
+        EXPECT_TRUE(hostCalls().empty()) << c.what;
+    }
 }
 
 TEST_F(Images, CurrentPresetOutsideTheStoreSelectsPresetZero) {
@@ -161,7 +212,7 @@ TEST_F(Images, CurrentPresetOutsideTheStoreSelectsPresetZero) {
         fx->setPresetNo(6);
         std::vector<char> b = bankImage(*fx);
         std::memcpy(b.data() + 17, &current, 4);
-        ASSERT_TRUE(read(b, ImageUse::bank));
+        ASSERT_EQ(read(b, ImageUse::bank), ImageResult::read);
         EXPECT_EQ(fx->getPresetNo(), 0) << current;
     }
 }
@@ -174,7 +225,7 @@ TEST_F(Images, BankWithOnePresetTouchesOnlyThatPreset) {
     valueBlock(blocks, 3, 5, 0.4f);
     valueBlock(blocks, 17, 5, 0.4f);  // preset index outside the store: skipped
     valueBlock(blocks, 3, 40, 0.4f);  // parameter index outside 0..24: skipped
-    ASSERT_TRUE(read(bank(blocks, 4, 9), ImageUse::bank));
+    ASSERT_EQ(read(bank(blocks, 4, 9), ImageUse::bank), ImageResult::read);
     const StoreSnapshot after = snapshot(*fx);
     for (int p = 0; p < 16; ++p) {
         if (p == 3) continue;
@@ -191,9 +242,9 @@ TEST_F(Images, NameBlockResetsInBanksButNotInPresets) {
     std::vector<char> blocks;
     valueBlock(blocks, 0, 4, 0.9f);
     nameBlock(blocks, 0, "Late name");
-    ASSERT_TRUE(read(bank(blocks, 2, 0), ImageUse::bank));
+    ASSERT_EQ(read(bank(blocks, 2, 0), ImageUse::bank), ImageResult::read);
     EXPECT_EQ(zyl::storedValue(fx->getPresets()[0], 4), 0.5f) << "the bank's name block reset preset 0";
-    ASSERT_TRUE(read(preset(blocks, 2), ImageUse::preset));
+    ASSERT_EQ(read(preset(blocks, 2), ImageUse::preset), ImageResult::read);
     EXPECT_EQ(zyl::storedValue(fx->getPresets()[0], 4), 0.9f) << "a preset image keeps values read before its name";
     char name[25];
     zyl::readNameText(fx->getPresets()[0], name);
@@ -206,7 +257,7 @@ TEST_F(Images, BankValuesOutOfRangeAreClampedAndReported) {
     valueBlock(blocks, 0, 4, 1.5f);
     valueBlock(blocks, 0, 5, -2.0f);
     valueBlock(blocks, 0, 6, std::nanf(""));
-    const std::string err = captureStderr([&] { ASSERT_TRUE(read(bank(blocks, 3, 0), ImageUse::bank)); });
+    const std::string err = captureStderr([&] { ASSERT_EQ(read(bank(blocks, 3, 0), ImageUse::bank), ImageResult::read); });
     EXPECT_NE(err.find("Invalid parameter 4 value 1.500000 on load of preset 0 50%s%n%d\n"), std::string::npos) << err;
     EXPECT_NE(err.find("Invalid parameter 5 value -2.000000 on load of preset 0 50%s%n%d\n"), std::string::npos) << err;
     EXPECT_EQ(zyl::storedValue(fx->getPresets()[0], 4), 1.0f);
@@ -233,11 +284,11 @@ TEST_F(Images, PresetImageRefusalsLeaveThePresetAsItWas) {
     valueBlock(blocks, 0, 4, 0.2f);
     valueBlock(blocks, 0, 5, 1.5f);
     clearHostCalls();
-    ASSERT_TRUE(read(preset(blocks, 3), ImageUse::preset));
+    ASSERT_EQ(read(preset(blocks, 3), ImageUse::preset), ImageResult::read);
     EXPECT_TRUE(snapshot(*fx) == before);
     EXPECT_TRUE(hostCalls().empty()) << "nothing applied, no display refresh";
 
-    ASSERT_TRUE(read(preset(blocks, -1), ImageUse::preset));
+    ASSERT_EQ(read(preset(blocks, -1), ImageUse::preset), ImageResult::read);
     EXPECT_TRUE(snapshot(*fx) == before) << "negative block count";
 }
 
@@ -251,7 +302,7 @@ TEST_F(Images, OldPresetImageSkipsDummyFloats) {
     for (int i = 0; i < 25; ++i) putFloat(b, i == 9 ? 5.0f : i / 25.0f);  // 5.0 in a dummy is never read
     ASSERT_EQ(b.size(), 129u);
     fx->setPresetNo(1);
-    ASSERT_TRUE(read(b, ImageUse::preset));
+    ASSERT_EQ(read(b, ImageUse::preset), ImageResult::read);
     for (int i = 0; i < 25; ++i) {
         if (!fx->isDummy(i)) {
             EXPECT_EQ(zyl::storedValue(fx->getPresets()[1], i), i / 25.0f) << i;
@@ -267,13 +318,13 @@ TEST_F(Images, OldPresetImageSkipsDummyFloats) {
     for (size_t at : {size_t{0}}) std::reverse(swapped.begin() + at, swapped.begin() + at + 4);
     for (int i = 0; i < 25; ++i) std::reverse(swapped.begin() + 29 + 4 * i, swapped.begin() + 33 + 4 * i);
     fx->setPresetNo(2);
-    ASSERT_TRUE(read(swapped, ImageUse::preset));
+    ASSERT_EQ(read(swapped, ImageUse::preset), ImageResult::read);
     EXPECT_EQ(zyl::storedValue(fx->getPresets()[2], 24), 24 / 25.0f);
     const StoreSnapshot before = snapshot(*fx);
     std::vector<char> bad = b;
     const float v = 1.2f;
     std::memcpy(bad.data() + 29 + 4 * 3, &v, 4);
-    ASSERT_TRUE(read(bad, ImageUse::preset));
+    ASSERT_EQ(read(bad, ImageUse::preset), ImageResult::read);
     EXPECT_TRUE(snapshot(*fx) == before);
 }
 
@@ -290,7 +341,7 @@ TEST_F(Images, OldBankImageFillsSlotsAndRefusesWhole) {
         }
         return b;
     };
-    ASSERT_TRUE(read(oldBank(0.0f, -1), ImageUse::bank));
+    ASSERT_EQ(read(oldBank(0.0f, -1), ImageUse::bank), ImageResult::read);
     EXPECT_EQ(fx->getPresetNo(), 0);
     EXPECT_EQ(zyl::storedValue(fx->getPresets()[15], 24), (15 + 24) / 64.0f);
     char name[25];
@@ -305,28 +356,17 @@ TEST_F(Images, OldBankImageFillsSlotsAndRefusesWhole) {
     EXPECT_TRUE(snapshot(*other) == before) << "slots 0..8 were read, and all are put back";
 }
 
-TEST_F(Images, TruncatedAndLyingHeadersStayWithinTheBytes) {
+TEST_F(Images, LyingCountsAndSizesStayWithinTheBytes) {
     const std::vector<char> full = bankImage(*fx);
-    for (size_t cut : {5u, 20u, 40u, 41u, 52u, 208u, 13000u}) {
-        std::vector<char> part(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
-        EXPECT_TRUE(read(part, ImageUse::bank)) << cut;
-        EXPECT_TRUE(read(part, ImageUse::preset)) << cut;
-    }
     std::vector<char> lying = full;
     for (int32_t v : {0x7fffffff, -1, -0x7fffffff}) {
         std::memcpy(lying.data() + 13, &v, 4);  // block count
-        EXPECT_TRUE(read(lying, ImageUse::bank));
-        std::memcpy(lying.data() + 21, &v, 4);  // body size
-        EXPECT_TRUE(read(lying, ImageUse::bank));
+        EXPECT_EQ(read(lying, ImageUse::bank), ImageResult::read);
     }
     std::vector<char> hugeBlock = full;
     const int32_t huge = 0x7ffffff0;
     std::memcpy(hugeBlock.data() + 41 + 4, &huge, 4);
-    EXPECT_TRUE(read(hugeBlock, ImageUse::bank));
-    std::vector<char> oldBank = {0, 0, 0, 0, zyl::kKindOldBank};
-    std::memcpy(oldBank.data(), &zyl::kUniqueID, 4);
-    oldBank.resize(5 + 16 * 24 - 1);  // slots one byte short of a name
-    EXPECT_TRUE(read(oldBank, ImageUse::bank));
+    EXPECT_EQ(read(hugeBlock, ImageUse::bank), ImageResult::read);
     // Direct callers with counts that describe no data.
     editor->BufferToBankOld(full.data(), false, 16, -3);
     editor->BufferToPresetOld(full.data(), false, -5);

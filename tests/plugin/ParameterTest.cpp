@@ -133,30 +133,30 @@ TEST(SetParameter, ClampsAndKeepsLiveValues) {
 TEST(SetParameter, EngineUnits) {
     auto fx = makeEffect();
     fx->setParameter(17, 0.3f);
-    EXPECT_FLOAT_EQ(probe::last("setSpread"), 0.65f);
+    EXPECT_FLOAT_EQ(fake_engine::last("setSpread"), 0.65f);
     fx->setParameter(22, 0.25f);
-    EXPECT_FLOAT_EQ(probe::last("setMix"), 0.25f);
+    EXPECT_FLOAT_EQ(fake_engine::last("setMix"), 0.25f);
     fx->setParameter(23, 1.0f);
-    EXPECT_FLOAT_EQ(probe::last("setOut"), 4.0f);
+    EXPECT_FLOAT_EQ(fake_engine::last("setOut"), 4.0f);
     fx->setParameter(5, 0.5f);
-    EXPECT_FLOAT_EQ(probe::last("setHPF"), 200.0f);
+    EXPECT_FLOAT_EQ(fake_engine::last("setHPF"), 200.0f);
     fx->setParameter(3, 0.16f);
-    EXPECT_EQ(probe::last("setSpringType"), 0);
+    EXPECT_EQ(fake_engine::last("setSpringType"), 0);
     fx->setParameter(3, 0.17f);
-    EXPECT_EQ(probe::last("setSpringType"), 1);
+    EXPECT_EQ(fake_engine::last("setSpringType"), 1);
     fx->setParameter(0, 0.49f);
-    EXPECT_EQ(probe::last("setFeed"), 0);
+    EXPECT_EQ(fake_engine::last("setFeed"), 0);
     fx->setParameter(18, 0.5f);
-    EXPECT_EQ(probe::last("setPanBal"), 1);
+    EXPECT_EQ(fake_engine::last("setPanBal"), 1);
     fx->setParameter(8, 0.5f);
-    EXPECT_FLOAT_EQ(probe::last("setTrimLevel"), 1.0f);
+    EXPECT_FLOAT_EQ(fake_engine::last("setTrimLevel"), 1.0f);
     fx->setParameter(8, 0.0f);
-    EXPECT_FLOAT_EQ(probe::last("setTrimLevel"), static_cast<float>(std::pow(10.0, -0.75)));
+    EXPECT_FLOAT_EQ(fake_engine::last("setTrimLevel"), static_cast<float>(std::pow(10.0, -0.75)));
     fx->setParameter(8, 1.0f);
-    EXPECT_NEAR(probe::last("setTrimLevel"), std::pow(10.0, 0.75), 1e-5);
-    probe::clear();
+    EXPECT_NEAR(fake_engine::last("setTrimLevel"), std::pow(10.0, 0.75), 1e-5);
+    fake_engine::clear();
     fx->setParameter(24, 1.0f);
-    EXPECT_TRUE(probe::calls().empty()) << "Quality is read by the audio callback only";
+    EXPECT_TRUE(fake_engine::calls().empty()) << "Quality is read by the audio callback only";
 }
 
 TEST(SetParameter, SelectChoosesTheSetThatDrivesTheEngine) {
@@ -171,10 +171,10 @@ TEST(SetParameter, SelectChoosesTheSetThatDrivesTheEngine) {
     fx->setParameter(6, 0.3f);
     fx->setParameter(12, 0.6f);
     fx->setParameter(14, 1.0f);
-    probe::clear();
+    fake_engine::clear();
 
     fx->setParameter(1, 0.5f);  // set B
-    const std::vector<probe::Call>& c = probe::calls();
+    const std::vector<fake_engine::Call>& c = fake_engine::calls();
     ASSERT_EQ(c.size(), 5u);
     EXPECT_EQ(c[0].name, "setDecay");
     EXPECT_FLOAT_EQ(c[0].value, 0.9f);
@@ -188,17 +188,17 @@ TEST(SetParameter, SelectChoosesTheSetThatDrivesTheEngine) {
     EXPECT_NEAR(c[4].value, std::pow(10.0, 0.75), 1e-5);
 
     // With set B active, a set-A member is stored only and a set-A trim re-sends trim B.
-    probe::clear();
+    fake_engine::clear();
     fx->setParameter(5, 0.3f);
-    EXPECT_TRUE(probe::calls().empty());
+    EXPECT_TRUE(fake_engine::calls().empty());
     EXPECT_EQ(fx->getParameter(5), 0.3f);
     fx->setParameter(8, 0.2f);
     EXPECT_EQ(fx->getParameter(8), 0.2f);
-    ASSERT_EQ(probe::calls().size(), 1u);
-    EXPECT_NEAR(probe::last("setTrimLevel"), std::pow(10.0, 0.75), 1e-5);
-    probe::clear();
+    ASSERT_EQ(fake_engine::calls().size(), 1u);
+    EXPECT_NEAR(fake_engine::last("setTrimLevel"), std::pow(10.0, 0.75), 1e-5);
+    fake_engine::clear();
     fx->setParameter(10, 0.4f);
-    EXPECT_FLOAT_EQ(probe::last("setDecay"), 0.4f);
+    EXPECT_FLOAT_EQ(fake_engine::last("setDecay"), 0.4f);
 }
 
 TEST(SetParameter, WritesTheStoreOutsidePresetApplication) {

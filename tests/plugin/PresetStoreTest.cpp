@@ -142,10 +142,10 @@ TEST(PresetApplication, AnotherThreadsChangeDuringALoadLeavesValuesStoreAndEngin
             EXPECT_EQ(fx.getParameter(i), zyl::storedValue(fx.getPresets()[3], i)) << i;
         }
         // Set A plays.
-        EXPECT_EQ(probe::last("setDecay"), fx.getParameter(4));
-        EXPECT_EQ(probe::last("setPresence"), fx.getParameter(6));
-        EXPECT_EQ(probe::last("setDamp"), fx.getParameter(7));
-        EXPECT_EQ(probe::last("setDiffusion"), fx.getParameter(16));
+        EXPECT_EQ(fake_engine::last("setDecay"), fx.getParameter(4));
+        EXPECT_EQ(fake_engine::last("setPresence"), fx.getParameter(6));
+        EXPECT_EQ(fake_engine::last("setDamp"), fx.getParameter(7));
+        EXPECT_EQ(fake_engine::last("setDiffusion"), fx.getParameter(16));
         // Later in the load the change is already in the preset that is read.
         EXPECT_EQ(fx.getParameter(index), 0.123f);
     }

@@ -1,9 +1,5 @@
 #include "tests/plugin/TestSupport.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-
 #include "plugin/ImageFormat.h"
 #include "plugin/PluginInfo.h"
 #include "presets/CPresetSystemEditor.h"
@@ -38,7 +34,7 @@ VstIntPtr recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, vo
 
 std::unique_ptr<ZylMurmex2Effect> makeEffect() {
     auto fx = std::make_unique<ZylMurmex2Effect>(recordingHost);
-    probe::clear();
+    fake_engine::clear();
     clearHostCalls();
     return fx;
 }
@@ -135,24 +131,6 @@ StoreSnapshot snapshot(CPresetSystemEffect& fx) {
         for (int i = 0; i < 25; ++i) s.values[p][i] = zyl::storedValue(fx.getPresets()[p], i);
     }
     return s;
-}
-
-std::string captureStderrImpl(void (*run)(void*), void* context) {
-    std::fflush(stderr);
-    FILE* tmp = std::tmpfile();
-    const int saved = dup(2);
-    dup2(fileno(tmp), 2);
-    run(context);
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::string text;
-    std::rewind(tmp);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, tmp)) > 0) text.append(buffer, n);
-    std::fclose(tmp);
-    return text;
 }
 
 }  // namespace testing_support

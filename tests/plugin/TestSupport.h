@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "plugin/ZylMurmex2Effect.h"
-#include "tests/plugin/EngineProbe.h"
+#include "tests/plugin/FakeEngine.h"
+#include "tests/support/CaptureStderr.h"
 
 namespace testing_support {
 
@@ -24,7 +25,7 @@ void clearHostCalls();
 size_t countHostCalls(VstInt32 opcode);
 VstIntPtr recordingHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
 
-// A new effect on the recording host; the probe and host records start empty.
+// A new effect on the recording host; the fake engine's and the host's records start empty.
 std::unique_ptr<ZylMurmex2Effect> makeEffect();
 
 // The bytes of a 32-bit value and of a float, in native order.
@@ -49,10 +50,6 @@ std::vector<char> oldChunk(const std::vector<OldProgram>& programs, int32_t curr
 std::vector<char> bankImage(ZylMurmex2Effect& fx);
 std::vector<char> presetImage(ZylMurmex2Effect& fx);
 
-// Runs f with standard error sent to a file and returns what it wrote.
-template <typename F>
-std::string captureStderr(F f);
-
 // A snapshot of the 16 records for comparisons.
 struct StoreSnapshot {
     std::string names[16];  // 24 raw bytes each
@@ -64,11 +61,5 @@ struct StoreSnapshot {
     }
 };
 StoreSnapshot snapshot(CPresetSystemEffect& fx);
-
-std::string captureStderrImpl(void (*run)(void*), void* context);
-template <typename F>
-std::string captureStderr(F f) {
-    return captureStderrImpl([](void* c) { (*static_cast<F*>(c))(); }, &f);
-}
 
 }  // namespace testing_support

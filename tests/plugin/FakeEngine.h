@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace probe {
+namespace fake_engine {
 
 enum Processor { kNone = 0, kFull = 1, kFullMono = 2, kLowCPU = 3, kLowCPUMono = 4 };
 
@@ -23,4 +23,4 @@ double last(const std::string& name);
 std::vector<Call> callsOf(const std::string& name);
 Processor lastProcessor();
 
-}  // namespace probe
+}  // namespace fake_engine

@@ -1,10 +1,10 @@
-#include "tests/plugin/EngineProbe.h"
+#include "tests/plugin/FakeEngine.h"
 
 #include <cmath>
 
 #include "engine/MurmexAlg.h"
 
-namespace probe {
+namespace fake_engine {
 namespace {
 std::vector<Call> log;
 Processor processor = kNone;
@@ -37,9 +37,9 @@ std::vector<Call> callsOf(const std::string& name) {
 }
 Processor lastProcessor() { return processor; }
 
-}  // namespace probe
+}  // namespace fake_engine
 
-using probe::record;
+using fake_engine::record;
 
 MurmexAlg::MurmexAlg() {}
 MurmexAlg::~MurmexAlg() {}
@@ -69,7 +69,7 @@ int MurmexAlg::getLatency() { return 0; }
 float MurmexAlg::getInputMeter() { return 0.0f; }
 float MurmexAlg::getLeftMeter() { return 0.0f; }
 float MurmexAlg::getRightMeter() { return 0.0f; }
-void MurmexAlg::processFastReplacing(float**, float** o, int n, int) { probe::run(probe::kFull, o, n); }
-void MurmexAlg::processFastReplacingMono(float**, float** o, int n, int) { probe::run(probe::kFullMono, o, n); }
-void MurmexAlg::processFastReplacingLowCPU(float**, float** o, int n, int) { probe::run(probe::kLowCPU, o, n); }
-void MurmexAlg::processFastReplacingMonoLowCPU(float**, float** o, int n, int) { probe::run(probe::kLowCPUMono, o, n); }
+void MurmexAlg::processFastReplacing(float**, float** o, int n, int) { fake_engine::run(fake_engine::kFull, o, n); }
+void MurmexAlg::processFastReplacingMono(float**, float** o, int n, int) { fake_engine::run(fake_engine::kFullMono, o, n); }
+void MurmexAlg::processFastReplacingLowCPU(float**, float** o, int n, int) { fake_engine::run(fake_engine::kLowCPU, o, n); }
+void MurmexAlg::processFastReplacingMonoLowCPU(float**, float** o, int n, int) { fake_engine::run(fake_engine::kLowCPUMono, o, n); }
