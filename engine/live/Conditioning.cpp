@@ -15,6 +15,28 @@ namespace {
 // The gated input.
 constexpr float kSilence[MurmexAlg::kBatch] = {};
 
+// A block's smoothing coefficient and conditioning settings as vectors: the four
+// smoothing targets (dry, wet, spread, pan) one a lane, the others in every lane.
+struct ConditioningVectors {
+    __m128 targets, k, hpf, b0, b1, b2, a1, a2, trim, presenceGain, gain;
+};
+
+template <class Smoothing, class Conditioning>
+ConditioningVectors conditioningVectors(const Smoothing& s, const Conditioning& c, float k) {
+    const float trim = c.trimLevel, pGain = c.presenceGain;
+    return {_mm_setr_ps(s.dryTarget, s.wetTarget, s.spreadTarget, s.panTarget),
+            _mm_set1_ps(k),
+            _mm_set1_ps(c.hpfCoef),
+            _mm_set1_ps(c.b0),
+            _mm_set1_ps(c.b1),
+            _mm_set1_ps(c.b2),
+            _mm_set1_ps(c.a1),
+            _mm_set1_ps(c.a2),
+            _mm_set1_ps(trim),
+            _mm_set1_ps(pGain),
+            _mm_set1_ps(trim * pGain)};
+}
+
 } // namespace
 
 // inputStage for a whole batch at once, as long as every value stays in the
@@ -26,14 +48,10 @@ constexpr float kSilence[MurmexAlg::kBatch] = {};
 // the left ones gives.
 template <bool Mono>
 bool MurmexAlg::fastInputBatch(int n, float k, float* s, float* t, float* w, float* dry, float* vL, float* vR) {
-    const __m128 targets = _mm_setr_ps(smoothing.dryTarget, smoothing.wetTarget, smoothing.spreadTarget, smoothing.panTarget);
-    const __m128 kv = _mm_set1_ps(k);
     const bool gated = conditioning.feedGate != 0;
-    const __m128 hc = _mm_set1_ps(conditioning.hpfCoef);
-    const __m128 c0 = _mm_set1_ps(conditioning.b0), c1 = _mm_set1_ps(conditioning.b1), c2 = _mm_set1_ps(conditioning.b2), d1 = _mm_set1_ps(conditioning.a1),
-                 d2 = _mm_set1_ps(conditioning.a2);
-    const float trim = conditioning.trimLevel, pGain = conditioning.presenceGain;
-    const __m128 trimV = _mm_set1_ps(trim), pGainV = _mm_set1_ps(pGain), gV = _mm_set1_ps(trim * pGain);
+    const ConditioningVectors cv = conditioningVectors(smoothing, conditioning, k);
+    const __m128 targets = cv.targets, kv = cv.k, hc = cv.hpf, c0 = cv.b0, c1 = cv.b1, c2 = cv.b2, d1 = cv.a1, d2 = cv.a2;
+    const __m128 trimV = cv.trim, pGainV = cv.presenceGain, gV = cv.gain;
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(kMagnitudeBits));
     const __m128 low = _mm_set1_ps(zyl::simd::kGuardIdentityAbove);
     __m128 g = _mm_setr_ps(smoothing.dryGain, smoothing.wetGain, smoothing.spread, smoothing.pan);
@@ -225,13 +243,9 @@ void MurmexAlg::fastInputStage(int n, float k, float* s, float* t, float* w, flo
         constant = constantInput();
     }
     stepPendingMeters(0);
-    const __m128 targets = _mm_setr_ps(smoothing.dryTarget, smoothing.wetTarget, smoothing.spreadTarget, smoothing.panTarget);
-    const __m128 kv = _mm_set1_ps(k);
-    const __m128 hc = _mm_set1_ps(conditioning.hpfCoef);
-    const __m128 c0 = _mm_set1_ps(conditioning.b0), c1 = _mm_set1_ps(conditioning.b1), c2 = _mm_set1_ps(conditioning.b2), d1 = _mm_set1_ps(conditioning.a1),
-                 d2 = _mm_set1_ps(conditioning.a2);
-    const float trim = conditioning.trimLevel, pGain = conditioning.presenceGain;
-    const __m128 trimV = _mm_set1_ps(trim), pGainV = _mm_set1_ps(pGain), gV = _mm_set1_ps(trim * pGain);
+    const ConditioningVectors cv = conditioningVectors(smoothing, conditioning, k);
+    const __m128 targets = cv.targets, kv = cv.k, hc = cv.hpf, c0 = cv.b0, c1 = cv.b1, c2 = cv.b2, d1 = cv.a1, d2 = cv.a2;
+    const __m128 trimV = cv.trim, pGainV = cv.presenceGain, gV = cv.gain;
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(kMagnitudeBits));
     const __m128 high = _mm_set1_ps(kLargestFinite);
     auto finite = [&](__m128 v) { return _mm_movemask_ps(_mm_cmple_ps(_mm_and_ps(v, absMask), high)); };
