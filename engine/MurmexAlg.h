@@ -212,6 +212,8 @@ private:
 
     // Reduction and expansion at factors 2 and 4 (at 1 both pass).
     struct RateChangers {
+        // The entries of the pre and post rings in use at a factor (the taps of its filter), less one.
+        static int ringMask(int factor) { return factor == 2 ? 15 : 31; }
         alignas(64) float preRingL[512] = {};
         alignas(64) float preRingR[512] = {};
         alignas(64) float postRingL[512] = {};
@@ -271,13 +273,17 @@ private:
     // groups stored twice, so that the inputs of consecutive frames lie side by
     // side (decGroup counts groups), and the sums of a batch's frames.
     struct Decimation {
+        static constexpr int kRing = 256;  // entries of the ring, stored twice
+        static constexpr int kRingMask = kRing - 1;
+        static constexpr int kGroups = 128;  // groups of the phase history, stored twice
+        static constexpr int kGroupMask = kGroups - 1;
         alignas(64) float decRingL[512] = {};
         alignas(64) float decRingR[512] = {};
         alignas(64) float decTaps[256] = {};
         int decIndex = 255;
         int phaseCounter = 0;
-        alignas(64) float decPhaseL[4][256] = {};
-        alignas(64) float decPhaseR[4][256] = {};
+        alignas(64) float decPhaseL[4][2 * kGroups] = {};
+        alignas(64) float decPhaseR[4][2 * kGroups] = {};
         int decGroup = 0;
         alignas(64) float decOut[2 * (kMaxFrames / 8) * 8] = {};
     } decimation;
@@ -315,11 +321,15 @@ private:
     // long enough to keep every entry a sub-block's interpolation reads while its
     // frames write new ones, with the four phase taps of each entry, twice.
     struct Interpolation {
+        static constexpr int kRing = 64;  // entries of the ring, stored twice
+        static constexpr int kRingMask = kRing - 1;
+        static constexpr int kPairs = 128;  // entries of the ring of pairs, stored twice
+        static constexpr int kPairMask = kPairs - 1;
         alignas(64) float outRingL[512] = {};
         alignas(64) float outRingR[512] = {};
         alignas(64) float interpTaps[256] = {};
         int outIndex = 63;
-        alignas(64) float outPairs[256 * 8] = {};
+        alignas(64) float outPairs[2 * kPairs * 8] = {};
         int outPairIndex = 127;
         alignas(64) float interpTaps8[64 * 8] = {};
         alignas(64) float interpOut[(kMaxFrames + 1) * 8] = {};

@@ -51,7 +51,7 @@ void MurmexAlg::writeOutput(const float* inL, const float* inR, float* outL, flo
 // group at the end stays in the rings (preFill) for the next call.
 template <bool Mono>
 int MurmexAlg::reduceToBaseRate(const float* inL, const float* inR, int count, int factor, int at) {
-    const int mask = factor == 2 ? 15 : 31;
+    const int mask = RateChangers::ringMask(factor);
     const float* taps = factor == 2 ? rates.halfbandTaps : rates.taps160;
     int nBase = 0;
     for (int n = 0; n < count; ++n) {
@@ -85,7 +85,7 @@ int MurmexAlg::reduceToBaseRate(const float* inL, const float* inR, int count, i
 // only their wet part can differ from the uncut stream, by one tap weight (at most
 // 0.0021) times the step between the two base samples.
 void MurmexAlg::expandToHostRate(int nBase, int factor, int groupOffset, int count) {
-    const int mask = factor == 2 ? 15 : 31;
+    const int mask = RateChangers::ringMask(factor);
     const float* taps = factor == 2 ? rates.halfbandTaps : rates.taps160;
     for (int j = 0; j < nBase; ++j) {
         for (int q = 0; q < factor; ++q) {

@@ -108,13 +108,13 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
     const int p0 = decimation.phaseCounter;
     const int firstGroup = decimation.decGroup;
     auto groupAt = [&](int q) {
-        return static_cast<int>((static_cast<unsigned>(firstGroup) + static_cast<unsigned>(q >> 2)) & 127u);
+        return static_cast<int>((static_cast<unsigned>(firstGroup) + static_cast<unsigned>(q >> 2)) & unsigned(Decimation::kGroupMask));
     };
     auto history = [&](int i) {
         const int r = (p0 + i) & 3;
         const int g = groupAt(p0 + i);
-        decimation.decPhaseL[r][g] = decimation.decPhaseL[r][g + 128] = vL[i];
-        decimation.decPhaseR[r][g] = decimation.decPhaseR[r][g + 128] = vR[i];
+        decimation.decPhaseL[r][g] = decimation.decPhaseL[r][g + Decimation::kGroups] = vL[i];
+        decimation.decPhaseR[r][g] = decimation.decPhaseR[r][g + Decimation::kGroups] = vR[i];
     };
     int i = 0;
     for (const int head = (4 - p0) & 3; i < head && i < nBase; ++i) history(i);
@@ -126,14 +126,14 @@ void MurmexAlg::fastBatch(const float* inL, const float* inR, float* outL, float
             for (int j = i; j < i + 16; ++j) history(j);
             continue;
         }
-        auto store = [&](const float* v, float (*phase)[256]) {
+        auto store = [&](const float* v, float (*phase)[2 * Decimation::kGroups]) {
             __m128 r0 = _mm_loadu_ps(v + i), r1 = _mm_loadu_ps(v + i + 4), r2 = _mm_loadu_ps(v + i + 8),
                    r3 = _mm_loadu_ps(v + i + 12);
             _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
             const __m128 rows[4] = {r0, r1, r2, r3};
             for (int r = 0; r < 4; ++r) {
                 _mm_storeu_ps(phase[r] + g, rows[r]);
-                _mm_storeu_ps(phase[r] + g + 128, rows[r]);
+                _mm_storeu_ps(phase[r] + g + Decimation::kGroups, rows[r]);
             }
         };
         store(vL, decimation.decPhaseL);

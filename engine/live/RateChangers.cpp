@@ -23,7 +23,7 @@ void MurmexAlg::expandToHostRateFast(int nBase, int factor, int groupOffset, int
         rates.postFactor = factor;
         rates.postFrames = 0;
     }
-    const int mask = factor == 2 ? 15 : 31;
+    const int mask = RateChangers::ringMask(factor);
     if (rates.postFrames <= mask) {
         rates.postFrames += nBase * factor;
         expandToHostRate(nBase, factor, groupOffset, count);
@@ -147,7 +147,7 @@ int MurmexAlg::toBaseRateFast(const float* inL, const float* inR, int count, int
 // `factor` host frames that ends on a base sample.
 template <bool Mono>
 int MurmexAlg::reduceToBaseRateFast(const float* inL, const float* inR, int count, int factor, int at) {
-    const int mask = factor == 2 ? 15 : 31;
+    const int mask = RateChangers::ringMask(factor);
     const float* taps = factor == 2 ? rates.halfbandTaps : rates.taps160;
     const int carried = rates.preFill;
     constexpr int kChannels = Mono ? 1 : 2;

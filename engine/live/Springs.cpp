@@ -17,7 +17,7 @@ using zyl::simd::guard;
 template <bool Mono, bool LowCpu>
 void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
     // Decimation sums of all frames: lane f is the frame of group firstGroup + f.
-    int b = firstGroup & 127;
+    int b = firstGroup & Decimation::kGroupMask;
     if (b < 63) b += 128;
     zyl::simd::PolyphaseJob dec{};
     dec.taps = decimation.decTaps;
@@ -56,7 +56,7 @@ void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
 
     // Wet pairs into the spring-output ring, four copies of each side.
     for (int f = 0; f < frames; ++f) {
-        interpolation.outPairIndex = (interpolation.outPairIndex + 127) & 127;
+        interpolation.outPairIndex = (interpolation.outPairIndex + Interpolation::kPairMask) & Interpolation::kPairMask;
         float* p = interpolation.outPairs + interpolation.outPairIndex * 8;
         float wetL, wetR;
         const float o[6] = {springOut[0][f], springOut[1][f], springOut[2][f],
@@ -69,9 +69,9 @@ void MurmexAlg::runFastFrames(int frames, int firstGroup, float kf) {
             }
         } else {
             // No new pair: the entry keeps what a 64-entry ring would hold.
-            std::memcpy(p, interpolation.outPairs + ((interpolation.outPairIndex + 64) & 127) * 8, 8 * sizeof(float));
+            std::memcpy(p, interpolation.outPairs + ((interpolation.outPairIndex + Interpolation::kRing) & Interpolation::kPairMask) * 8, 8 * sizeof(float));
         }
-        std::memcpy(p + 128 * 8, p, 8 * sizeof(float));
+        std::memcpy(p + Interpolation::kPairs * 8, p, 8 * sizeof(float));
     }
 }
 

@@ -71,8 +71,8 @@ template <bool Mono, MurmexAlg::SpringStep FullStep>
 void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
     float s, t, w, vL, vR;
     inputStage<Mono, ExactGuard>(i, 1, k, &s, &t, &w, &vL, &vR, nullptr);
-    decimation.decRingL[decimation.decIndex] = decimation.decRingL[decimation.decIndex + 256] = vL;
-    decimation.decRingR[decimation.decIndex] = decimation.decRingR[decimation.decIndex + 256] = vR;
+    decimation.decRingL[decimation.decIndex] = decimation.decRingL[decimation.decIndex + Decimation::kRing] = vL;
+    decimation.decRingR[decimation.decIndex] = decimation.decRingR[decimation.decIndex + Decimation::kRing] = vR;
 
     // Decimation: every fourth base sample runs an inner frame.
     if (decimation.phaseCounter == 3) {
@@ -89,7 +89,7 @@ void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
         yL += tapsP[4 * j] * interpolation.outRingL[interpolation.outIndex + j];
         yR += tapsP[4 * j] * interpolation.outRingR[interpolation.outIndex + j];
     }
-    decimation.decIndex = (decimation.decIndex + 255) & 255;
+    decimation.decIndex = (decimation.decIndex + Decimation::kRingMask) & Decimation::kRingMask;
 
     wetStages(i, 1, &yL, &yR, &s, &t, &w, oneOutput);
 }
@@ -100,7 +100,7 @@ void MurmexAlg::runInnerFrame(float kf) {
     const float sL = fir(decimation.decTaps, decimation.decRingL + decimation.decIndex, 256);
     const float sR = Mono ? sL : fir(decimation.decTaps, decimation.decRingR + decimation.decIndex, 256);
     // The spring-output ring moves on.
-    interpolation.outIndex = (interpolation.outIndex + 63) & 63;
+    interpolation.outIndex = (interpolation.outIndex + Interpolation::kRingMask) & Interpolation::kRingMask;
     // Fade.
     const float gOld = fade.step<ExactGuard>(kf);
     const float L = denormalGuard(sL * gOld);
@@ -108,8 +108,8 @@ void MurmexAlg::runInnerFrame(float kf) {
     // Springs. The mono processor is the stereo routing with both inputs equal.
     float wetL, wetR;
     if (runSprings<FullStep>(fade.currentType, L, R, fade.fadeGain, wetL, wetR)) {
-        interpolation.outRingL[interpolation.outIndex] = interpolation.outRingL[interpolation.outIndex + 64] = denormalGuard(wetL);
-        interpolation.outRingR[interpolation.outIndex] = interpolation.outRingR[interpolation.outIndex + 64] = denormalGuard(wetR);
+        interpolation.outRingL[interpolation.outIndex] = interpolation.outRingL[interpolation.outIndex + Interpolation::kRing] = denormalGuard(wetL);
+        interpolation.outRingR[interpolation.outIndex] = interpolation.outRingR[interpolation.outIndex + Interpolation::kRing] = denormalGuard(wetR);
     }
 }
 
