@@ -31,7 +31,7 @@ run_ctest() { # folder, then ctest arguments
   local dir=$1; shift
   local log; log=$(mktemp)
   set +e
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$log"
+  (cd "$dir" && ctest --output-on-failure --timeout 600 -j "$jobs" "$@") 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   set -e
   grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" >> "$summary" || true
@@ -72,7 +72,9 @@ echo "== ThreadSanitizer"
 configure "$root/build-tsan" -DZYL_SANITIZE=thread -DZYL_BUILD_BENCH=OFF
 cmake --build "$root/build-tsan" -j "$jobs"
 # The engine's numeric suites (label engine) run one thread and check no thread contract.
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest "$root/build-tsan" -LE engine || status=1
+# The suppressions name only libraries the checker cannot see into (Pango's font threads).
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$top/scripts/tsan-suppressions.txt" \
+  run_ctest "$root/build-tsan" -LE engine || status=1
 
 echo "== RealtimeSanitizer"
 CC=clang-22 CXX=clang++-22 configure "$root/build-rtsan" -DZYL_BUILD_RTSAN=ON -DZYL_BUILD_BENCH=OFF

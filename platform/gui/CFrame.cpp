@@ -31,6 +31,7 @@ CFrame::~CFrame() {
 
 void CFrame::close() {
     ZYL_ASSERT_UI_THREAD(uiThread);
+    closing = true;
     modalView = nullptr;
     setFocusView(nullptr);
     CPoint nowhere;

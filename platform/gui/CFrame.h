@@ -28,6 +28,8 @@ public:
 
     // All operations: [ui thread].
     bool isOpen() const { return platformFrame != nullptr; }
+    // True from the start of close(): views leaving now tell no listener of anything.
+    bool isClosing() const { return closing; }
     // Removes and releases every view (a modal view too), closes the window and releases
     // the frame's own reference.
     virtual void close();
@@ -94,6 +96,7 @@ private:
     IPlatformFrame* platformFrame = nullptr;
     IPlatformFrame* closedPlatformFrame = nullptr;  // closed while its own events ran
     bool pumping = false;
+    bool closing = false;
     CView* modalView = nullptr;
     CView* focusView = nullptr;
     CView* mouseOverView = nullptr;  // holds a reference

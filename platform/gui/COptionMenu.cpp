@@ -106,14 +106,13 @@ public:
     }
 
     CMouseEventResult platformOnMouseDown(CPoint& where, const long& buttons) override {
-        pressedInside = true;
         fromOpeningPress = false;
+        (void)buttons;
         const int32_t index = entryAt(where);
         if (index < 0) {
             finish(-1);  // a press outside the list closes it
             return kMouseEventHandled;
         }
-        (void)buttons;
         highlight(index);
         return kMouseEventHandled;
     }
@@ -242,10 +241,7 @@ private:
             return;
         }
         const int32_t target = from + delta;
-        if (target < 0 || target >= menu->getNbEntries()) {
-            if (std::abs(delta) > 1) return;
-            return;
-        }
+        if (target < 0 || target >= menu->getNbEntries()) return;
         if (selectable(target)) {
             highlight(target);
             return;
@@ -280,7 +276,6 @@ private:
     int32_t rows = 1;
     std::chrono::steady_clock::time_point openedAt;
     bool fromOpeningPress = true;
-    bool pressedInside = false;
     bool dragged = false;
     int32_t lastMoveEntry = -1;
 };
@@ -390,6 +385,7 @@ bool COptionMenu::openList() {
     }
     lastResult = -1;
     invalid();
+    frame->setFocusView(this);
     return true;
 }
 
@@ -401,10 +397,22 @@ void COptionMenu::closeList() {
     delete open;
     lastResult = -1;
     setDirty();
+    if (frame && frame->getFocusView() == this) frame->setFocusView(nullptr);
 }
+
+int32_t COptionMenu::onKeyDown(VstKeyCode& key) {
+    if (!list) return -1;
+    CBaseObjectGuard guard(this);
+    return list->platformOnKeyDown(key);
+}
+
+int32_t COptionMenu::onKeyUp(VstKeyCode& key) { return list ? list->platformOnKeyUp(key) : -1; }
+
+void COptionMenu::looseFocus() { closeList(); }
 
 void COptionMenu::listClosed(int32_t chosen) {
     CBaseObjectGuard guard(this);
+    if (frame && frame->getFocusView() == this) frame->setFocusView(nullptr);
     lastResult = chosen;
     invalid();
     if (chosen < 0 || chosen >= getNbEntries()) return;

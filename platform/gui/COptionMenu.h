@@ -83,6 +83,11 @@ public:
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
     void removed(CViewContainer* container) override;
+    // While the list is open the menu has the frame's focus, so that keys the host forwards
+    // reach the list as its own window's keys do.
+    int32_t onKeyDown(VstKeyCode& key) override;
+    int32_t onKeyUp(VstKeyCode& key) override;
+    void looseFocus() override;
 
     bool isTypeOf(const char* name) const override;
 

@@ -25,7 +25,7 @@ CRockerSwitch::~CRockerSwitch() {
 
 void CRockerSwitch::draw(CDrawContext* context) {
     if (background) {
-        const double y = value == vmax ? 2 * heightOfOneImage : value == vmin ? heightOfOneImage : 0;
+        const double y = value == vmax ? 2 * heightOfOneImage : value == vmin ? 0 : heightOfOneImage;
         background->draw(context, size, CPoint(offset.x, offset.y + y));
     }
     setDirty(false);

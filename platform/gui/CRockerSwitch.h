@@ -1,6 +1,6 @@
 #pragma once
 // A rocker with three values: -1 (left or top half pressed), 0 (rest), +1 (right or bottom
-// half). Drawn from a vertical film strip of three images (rest, -1, +1). A left press sets
+// half). Drawn from a vertical film strip of three images (-1, rest, +1). A left press sets
 // the side and tells the listener; the release returns it to 0 and tells it again. The
 // wheel (towards the user: +1, away: -1) and the arrow keys of the style (Left, Right for
 // kHorizontal; Up, Down for kVertical) set a side and tell the listener; the kit's timer

@@ -67,7 +67,7 @@ TextLayout& CTextEdit::layout() {
 void CTextEdit::setText(const char* t) {
     CTextLabel::setText(t);
     if (textEditing) {
-        caret = text.size();
+        caret = anchor = text.size();
         scrollX = 0;
     }
     invalid();
@@ -82,8 +82,33 @@ void CTextEdit::setCaret(size_t index) {
     index = std::min(index, text.size());
     // Onto the start of a character.
     while (index > 0 && index < text.size() && (static_cast<unsigned char>(text[index]) & 0xc0) == 0x80) --index;
-    caret = index;
+    caret = anchor = index;
     invalid();
+}
+
+void CTextEdit::getSelection(size_t& from, size_t& to) const {
+    from = std::min(anchor, caret);
+    to = std::max(anchor, caret);
+}
+
+void CTextEdit::selectAll() {
+    anchor = 0;
+    caret = text.size();
+    invalid();
+}
+
+void CTextEdit::moveCaret(size_t index, bool extend) {
+    caret = std::min(index, text.size());
+    if (!extend) anchor = caret;
+}
+
+bool CTextEdit::deleteSelection() {
+    size_t from, to;
+    getSelection(from, to);
+    if (from == to) return false;
+    text.erase(from, to - from);
+    caret = anchor = from;
+    return true;
 }
 
 double CTextEdit::textLeft() {
@@ -108,7 +133,10 @@ void CTextEdit::draw(CDrawContext* context) {
         return;
     }
     setDirty(false);
-    drawBack(context);
+    // While editing the field shows its back colour, whatever its background: the text
+    // being typed stands out from the panel.
+    context->setFillColor(backColor);
+    context->drawRect(size, kDrawFilled);
     cairo_t* cr = context->getCairo();
     const CRect r = textRect();
     const double left = textLeft();
@@ -118,6 +146,15 @@ void CTextEdit::draw(CDrawContext* context) {
     cairo_rectangle(cr, size.left, size.top, size.getWidth(), size.getHeight());
     cairo_clip(cr);
     const double top = r.top + (r.getHeight() - l.getHeight()) / 2;
+    size_t from, to;
+    getSelection(from, to);
+    if (from != to) {
+        const double x0 = left + l.getCaretX(from);
+        const double x1 = left + l.getCaretX(to);
+        cairo_set_source_rgba(cr, fontColor.red / 255.0, fontColor.green / 255.0, fontColor.blue / 255.0, 0.25);
+        cairo_rectangle(cr, std::min(x0, x1), size.top + 1, std::fabs(x1 - x0), size.getHeight() - 2);
+        cairo_fill(cr);
+    }
     l.draw(cr, left, top, fontColor);
     // The caret: a one-pixel bar on whole pixels, as tall as the font's line.
     const double x = std::floor(left + l.getCaretX(caret)) + 0.5;
@@ -142,23 +179,44 @@ CMouseEventResult CTextEdit::onMouseDown(CPoint& where, const long& buttons) {
         if (frame && frame->getFocusView() != this) frame->setFocusView(this);
         if (!textEditing) takeFocus();
     }
+    if (buttons & kDoubleClick) {
+        selectAll();
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    }
     const double left = textLeft();
-    caret = layout().getIndexAt(where.x - left);
+    moveCaret(layout().getIndexAt(where.x - left), (buttons & kShift) != 0);
     invalid();
-    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    return kMouseEventHandled;  // a drag selects
+}
+
+CMouseEventResult CTextEdit::onMouseMoved(CPoint& where, const long& buttons) {
+    if (!textEditing || !(buttons & kLButton)) return kMouseEventHandled;
+    const double left = textLeft();
+    moveCaret(layout().getIndexAt(where.x - left), true);
+    invalid();
+    return kMouseEventHandled;
+}
+
+CMouseEventResult CTextEdit::onMouseUp(CPoint& where, const long& buttons) {
+    (void)where;
+    (void)buttons;
+    return kMouseEventHandled;
 }
 
 void CTextEdit::takeFocus() {
     if (textEditing) return;
     textEditing = true;
     textBeforeEdit = text;
-    caret = text.size();
+    caret = anchor = text.size();
     scrollX = 0;
     setPlatformKeyboardFocus(frame, true);
     invalid();
 }
 
-void CTextEdit::looseFocus() { endTextEdit(true); }
+void CTextEdit::looseFocus() {
+    // A window closing under an edit drops it: its listener may be half gone already.
+    endTextEdit(!(frame && frame->isClosing()));
+}
 
 void CTextEdit::endTextEdit(bool commit) {
     if (!textEditing) return;
@@ -170,7 +228,7 @@ void CTextEdit::endTextEdit(bool commit) {
     scrollX = 0;
     invalid();
     if (frame && frame->getFocusView() == this) frame->setFocusView(nullptr);
-    if (commit) {
+    if (commit && !(frame && frame->isClosing())) {
         beginEdit();
         valueChanged();
         endEdit();
@@ -189,14 +247,29 @@ void CTextEdit::removed(CViewContainer* container) {
 }
 
 bool CTextEdit::insertAtCaret(const char* bytes, size_t length) {
-    if (text.size() + length > kMaxTextBytes) return false;
+    size_t from, to;
+    getSelection(from, to);
+    if (text.size() - (to - from) + length > kMaxTextBytes) return false;
+    deleteSelection();
     text.insert(caret, bytes, length);
     caret += length;
+    anchor = caret;
     return true;
 }
 
 int32_t CTextEdit::editKey(const VstKeyCode& key, bool apply) {
-    if (key.modifier & (MODIFIER_CONTROL | MODIFIER_ALTERNATE | MODIFIER_COMMAND)) return -1;
+    const bool shift = key.modifier & MODIFIER_SHIFT;
+    if (key.modifier & (MODIFIER_CONTROL | MODIFIER_COMMAND)) {
+        // Ctrl+A selects all; every other shortcut is the host's.
+        const bool selectAllKey = !(key.modifier & MODIFIER_ALTERNATE) && key.virt == 0 &&
+                                  (key.character == 'a' || key.character == 'A');
+        if (!selectAllKey) return -1;
+        if (apply) selectAll();
+        return 1;
+    }
+    if (key.modifier & MODIFIER_ALTERNATE) return -1;
+    size_t from, to;
+    getSelection(from, to);
     switch (key.virt) {
         case 0:
         case VKEY_SPACE:
@@ -209,28 +282,36 @@ int32_t CTextEdit::editKey(const VstKeyCode& key, bool apply) {
             if (apply) endTextEdit(false);
             return 1;
         case VKEY_BACK:
-            if (apply && caret > 0) {
-                const size_t from = previousCodePoint(text, caret);
-                text.erase(from, caret - from);
-                caret = from;
+            if (apply && !deleteSelection() && caret > 0) {
+                const size_t start = previousCodePoint(text, caret);
+                text.erase(start, caret - start);
+                caret = anchor = start;
             }
             return 1;
         case VKEY_DELETE:
-            if (apply && caret < text.size()) text.erase(caret, layout().nextCaretIndex(caret) - caret);
+            if (apply && !deleteSelection() && caret < text.size()) {
+                text.erase(caret, layout().nextCaretIndex(caret) - caret);
+                anchor = caret;
+            }
             return 1;
         case VKEY_LEFT:
-            if (apply) caret = layout().previousCaretIndex(caret);
+            // Without Shift a selection collapses to its start.
+            if (apply) moveCaret(shift || from == to ? layout().previousCaretIndex(caret) : from, shift);
             return 1;
         case VKEY_RIGHT:
-            if (apply) caret = layout().nextCaretIndex(caret);
+            if (apply) moveCaret(shift || from == to ? layout().nextCaretIndex(caret) : to, shift);
             return 1;
         case VKEY_HOME:
-            if (apply) caret = 0;
+            if (apply) moveCaret(0, shift);
             return 1;
         case VKEY_END:
-            if (apply) caret = text.size();
+            if (apply) moveCaret(text.size(), shift);
             return 1;
         default:
+            // The keypad types its characters.
+            if ((key.virt >= VKEY_NUMPAD0 && key.virt <= VKEY_DIVIDE) || key.virt == VKEY_EQUALS) {
+                if (key.character) break;
+            }
             return -1;
     }
     const int32_t c = key.virt == VKEY_SPACE && key.character == 0 ? ' ' : key.character;

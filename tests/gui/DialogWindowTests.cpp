@@ -1,11 +1,13 @@
 // The kit's own dialog windows under X, driven like a user through XTest from a second
 // thread: the alert closes on Return, Escape and a click on its button (and not on a
 // click beside it); the own file chooser opens and saves by keys and by pointer, keeps
-// names that are not UTF-8, and asks before it replaces a file. Skipped without a display.
+// names that are not UTF-8, and asks before it replaces a file. Without a display they are
+// skipped, or fail where the run asked for one.
 #include <sys/stat.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -15,6 +17,8 @@
 #include "platform/gui/CAlertBox.h"
 #include "platform/gui/CNewFileSelector.h"
 #include "platform/gui/COnOffButton.h"
+#include "platform/gui/x11/X11Frame.h"
+#include "tests/support/Display.h"
 
 namespace {
 
@@ -28,8 +32,9 @@ constexpr int kButtonY = 440 - 12 - 14;
 class DialogWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-        if (!driver.usable()) GTEST_SKIP() << "no XTest on the display";
+        if (!std::getenv("DISPLAY")) ZYL_NO_DISPLAY("no X display");
+        if (!driver.usable()) ZYL_NO_DISPLAY("no XTest on the display " << std::getenv("DISPLAY"));
+        previousFactory = setPlatformFrameFactory(&createX11PlatformFrame);
         setenv("ZYL_FILE_CHOOSER", "builtin", 1);
         char pattern[] = "/tmp/zyl-dialog-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -41,8 +46,11 @@ protected:
     }
     void TearDown() override {
         unsetenv("ZYL_FILE_CHOOSER");
-        if (!folder.empty()) std::system(("/bin/rm -rf '" + folder + "'").c_str());
+        setPlatformFrameFactory(previousFactory);
+        if (!folder.empty()) std::filesystem::remove_all(folder);
     }
+
+    PlatformFrameFactory previousFactory = nullptr;
 
     // Runs `dialog` here while `user` plays at the window named `title`.
     void play(const std::string& title, const std::function<void()>& dialog, const std::function<void()>& user) {

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "../os/StandInPrograms.h"
 #include "KitTestSupport.h"
@@ -162,7 +163,7 @@ protected:
         odd = root + "/-it's a \"folder\" \xff\xfe/";
         ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
     }
-    void TearDown() override { std::system(("/bin/rm -rf '" + root + "'").c_str()); }
+    void TearDown() override { std::filesystem::remove_all(root); }
 
     // Runs `selector` with the stand-in `program` answering `output` and `status`.
     bool run(CNewFileSelector* s, const char* program, const std::string& output, int status) {

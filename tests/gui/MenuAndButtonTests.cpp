@@ -174,6 +174,20 @@ TEST_F(MenuTest, EscapeOrAClickOutsideClosesWithNothingChosen) {
     EXPECT_EQ(menu->getValue(), 8);
 }
 
+TEST_F(MenuTest, KeysTheHostForwardsReachTheOpenList) {
+    menu->setCurrent(1, false);
+    open();
+    EXPECT_EQ(frame->getFocusView(), menu);
+    VstKeyCode down = virtualKey(VKEY_DOWN);
+    VstKeyCode enter = virtualKey(VKEY_RETURN);
+    EXPECT_EQ(frame->platformOnKeyDown(down), 1);
+    EXPECT_EQ(frame->platformOnKeyDown(enter), 1);
+    EXPECT_FALSE(menu->isListOpen());
+    EXPECT_EQ(menu->getValue(), 2);
+    EXPECT_EQ(frame->getFocusView(), nullptr);
+    EXPECT_EQ(frame->platformOnKeyDown(down), -1);  // closed: the keys are the host's again
+}
+
 TEST_F(MenuTest, TheListNeverOutlivesTheMenuOrTheFrame) {
     open();
     ASSERT_TRUE(menu->isListOpen());
@@ -184,6 +198,7 @@ TEST_F(MenuTest, TheListNeverOutlivesTheMenuOrTheFrame) {
     frame->addView(menu);
     open();
     ASSERT_TRUE(menu->isListOpen());
+    menu->remember();
     frame->close();  // the frame releases the menu, and the menu its list
     frame = nullptr;
     EXPECT_FALSE(menu->isListOpen());
@@ -256,6 +271,11 @@ protected:
 
 TEST_F(RockerTest, APressRocksToItsSideUntilTheRelease) {
     EXPECT_EQ(rocker->getValue(), 0);
+    CBitmap* strip = makeBandedBitmap(31, 14, {0x100000, 0x001000, 0x000010});  // -1, rest, +1
+    rocker->setBackground(strip);
+    strip->forget();
+    frame->handleIdle();
+    EXPECT_EQ(screen->pixel(320, 250), 0x001000u);
     struct Case {
         double x;
         float side;
@@ -264,6 +284,8 @@ TEST_F(RockerTest, APressRocksToItsSideUntilTheRelease) {
         listener.values.clear();
         screen->press(CPoint(c.x, 250));
         EXPECT_EQ(rocker->getValue(), c.side) << c.x;
+        frame->handleIdle();
+        EXPECT_EQ(screen->pixel(320, 250), c.side < 0 ? 0x100000u : 0x000010u) << c.x;
         screen->release(CPoint(c.x, 250));
         EXPECT_EQ(rocker->getValue(), 0);
         EXPECT_EQ(listener.values, (std::vector<float>{c.side, 0})) << c.x;
@@ -326,6 +348,21 @@ TEST_F(RockerTest, TheArrowKeysOfItsStyleRockItUntilTheirRelease) {
         EXPECT_EQ(rocker->getValue(), 0);
     }
     EXPECT_EQ(listener.values, (std::vector<float>{-1, 0, 1, 0}));
+
+    // The vertical style: the top half and Up are -1, the bottom half and Down +1.
+    auto* vertical = new CRockerSwitch(CRect(10, 10, 24, 40), &listener, 55, 30, nullptr, CPoint(0, 0), kVertical);
+    frame->addView(vertical);
+    screen->press(CPoint(17, 24.9));
+    EXPECT_EQ(vertical->getValue(), -1);
+    screen->release(CPoint(17, 24.9));
+    screen->press(CPoint(17, 25));
+    EXPECT_EQ(vertical->getValue(), 1);
+    screen->release(CPoint(17, 25));
+    for (const Case& c : {Case{VKEY_UP, 1, -1}, Case{VKEY_DOWN, 1, 1}, Case{VKEY_LEFT, -1, 0}, Case{VKEY_RIGHT, -1, 0}}) {
+        EXPECT_EQ(screen->keyDown(virtualKey(c.key)), c.answer) << int(c.key);
+        EXPECT_EQ(vertical->getValue(), c.side) << int(c.key);
+        EXPECT_EQ(screen->keyUp(virtualKey(c.key)), c.answer) << int(c.key);
+    }
 }
 
 class KickTest : public OffscreenFrameTest {

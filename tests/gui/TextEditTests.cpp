@@ -148,6 +148,17 @@ TEST_F(TextEditTest, EscapeRestoresAndAClickElsewhereCommits) {
     EXPECT_TRUE(screen->hasKeyboardFocus());
 }
 
+TEST_F(TextEditTest, AWindowClosingUnderAnEditTellsNoOne) {
+    click(CPoint(139, 28));
+    type(U"x");
+    field->remember();
+    frame->close();
+    frame = nullptr;
+    EXPECT_FALSE(field->isTextEditing());
+    EXPECT_TRUE(listener.log.empty());
+    field->forget();
+}
+
 TEST_F(TextEditTest, CaretKeysMoveOverWholeCharacters) {
     field->setText("a\xc3\xa9\xe2\x82\xac" "b");  // a é € b
     click(CPoint(139, 28));
@@ -175,6 +186,58 @@ TEST_F(TextEditTest, CaretKeysMoveOverWholeCharacters) {
     screen->press(CPoint(22, 28));
     screen->release(CPoint(22, 28));
     EXPECT_LE(field->getCaret(), 1u);
+}
+
+TEST_F(TextEditTest, SelectionsAreReplacedByTypingAndRemovedByBackspace) {
+    VstKeyCode selectAllKey = character('a');
+    selectAllKey.modifier = MODIFIER_CONTROL;
+    click(CPoint(139, 28));
+    // A double click selects all; typing replaces it.
+    screen->press(CPoint(139, 28), 1, 0, 1000);
+    screen->release(CPoint(139, 28));
+    screen->press(CPoint(139, 28), 1, 0, 1100);
+    screen->release(CPoint(139, 28));
+    size_t from = 0, to = 0;
+    field->getSelection(from, to);
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 4u);
+    type(U"Spring");
+    EXPECT_STREQ(field->getText(), "Spring");
+    // Shift+Home selects back to the start, Left collapses to it.
+    EXPECT_EQ(press(VKEY_LEFT), 1);
+    EXPECT_EQ(press(VKEY_HOME, MODIFIER_SHIFT), 1);
+    field->getSelection(from, to);
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 5u);
+    press(VKEY_LEFT);
+    field->getSelection(from, to);
+    EXPECT_EQ(from, to);
+    EXPECT_EQ(field->getCaret(), 0u);
+    // Shift+Right twice and Backspace remove two characters.
+    press(VKEY_RIGHT, MODIFIER_SHIFT);
+    press(VKEY_RIGHT, MODIFIER_SHIFT);
+    press(VKEY_BACK);
+    EXPECT_STREQ(field->getText(), "ring");
+    // Ctrl+A is the field's; Delete removes all.
+    EXPECT_EQ(screen->keyDown(selectAllKey), 1);
+    press(VKEY_DELETE);
+    EXPECT_STREQ(field->getText(), "");
+    // A drag selects what it passes over.
+    field->setText("abcdef");
+    screen->press(CPoint(22, 28), 1, 0, 5000);
+    screen->move(CPoint(139, 28));
+    screen->release(CPoint(139, 28));
+    field->getSelection(from, to);
+    EXPECT_LE(from, 1u);
+    EXPECT_EQ(to, 6u);
+    // A full field takes a character in place of a selected one.
+    field->setText(std::string(255, 'x').c_str());
+    press(VKEY_LEFT, MODIFIER_SHIFT);
+    type(U"y");
+    EXPECT_EQ(std::string(field->getText()), std::string(254, 'x') + "y");
+    press(VKEY_LEFT, MODIFIER_SHIFT);
+    type(U"\u00e9");  // two bytes where one is free
+    EXPECT_EQ(std::string(field->getText()), std::string(254, 'x') + "y");
 }
 
 TEST_F(TextEditTest, TheTextHoldsAtMost255BytesOfWholeCharacters) {
@@ -205,6 +268,7 @@ TEST_F(TextEditTest, KeysTheFieldDoesNotUseAreLeftToTheHost) {
     const Case cases[] = {
         {character('s'), 1},
         {[] { VstKeyCode k = character('s'); k.modifier = MODIFIER_CONTROL; return k; }(), -1},
+        {[] { VstKeyCode k = character('a'); k.modifier = MODIFIER_CONTROL | MODIFIER_ALTERNATE; return k; }(), -1},
         {[] { VstKeyCode k = character('s'); k.modifier = MODIFIER_ALTERNATE; return k; }(), -1},
         {[] { VstKeyCode k = character('S'); k.modifier = MODIFIER_SHIFT; return k; }(), 1},
         {virtualKey(VKEY_TAB), -1},

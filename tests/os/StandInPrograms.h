@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,14 +18,14 @@ public:
         char pattern[] = "/tmp/zyl-standin-XXXXXX";
         const char* made = mkdtemp(pattern);
         EXPECT_NE(made, nullptr);
-        folder = made ? made : "/tmp";
+        folder = made ? made : "";
         const char* path = std::getenv("PATH");
         oldPath = path ? path : "/usr/bin:/bin";
         setenv("PATH", (folder + ":" + oldPath).c_str(), 1);
     }
     ~StandInPrograms() {
         setenv("PATH", oldPath.c_str(), 1);
-        std::system(("/bin/rm -rf '" + folder + "'").c_str());
+        if (!folder.empty()) std::filesystem::remove_all(folder);
     }
     StandInPrograms(const StandInPrograms&) = delete;
     StandInPrograms& operator=(const StandInPrograms&) = delete;

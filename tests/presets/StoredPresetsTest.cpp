@@ -162,10 +162,12 @@ TEST_F(StoredPresets, PathsComeBackByteForByte) {
     ASSERT_EQ(dir255.size(), 255u);
     const std::string name = "N\xe4me \xc3\xa9.zyb";
     ScriptedChooser chooser;
+    RecordedAlerts alerts;  // the files are not there: each load says so
     chooser.choose(dir255 + name);
     editor->loadBank(false);  // not there, but remembered
     chooser.choose(dir255 + "p.zyl");
     editor->loadPreset(false);
+    EXPECT_EQ(alerts.texts.size(), 2u);
     editor->close();
     fx.reset();
     editor = nullptr;

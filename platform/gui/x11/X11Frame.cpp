@@ -121,11 +121,8 @@ public:
                 const bool press = (event->response_type & 0x7f) == XCB_KEY_PRESS;
                 VstKeyCode key;
                 if (!x.keyboard.translate(e->detail, e->state, press, key)) return true;
-                if (press) {
-                    callback->platformOnKeyDown(key);
-                } else {
-                    callback->platformOnKeyUp(key);
-                }
+                const int32_t used = press ? callback->platformOnKeyDown(key) : callback->platformOnKeyUp(key);
+                if (used <= 0) keyNotUsed(e);
                 return true;
             }
             default:
@@ -135,6 +132,8 @@ public:
 
 protected:
     virtual void exposed(const CRect& rect) = 0;
+    // A key press or release the window's views left alone.
+    virtual void keyNotUsed(xcb_key_press_event_t* event) { (void)event; }
 
     X11Connection& x;
     IPlatformFrameCallback* callback;
@@ -346,6 +345,22 @@ public:
 
 protected:
     void exposed(const CRect& rect) override { invalidRect(rect); }
+
+    // While a field has the keyboard, keys it does not use go on to the host's window, so
+    // that the host's shortcuts keep working.
+    void keyNotUsed(xcb_key_press_event_t* event) override {
+        if (!keyboardTaken || !parent) return;
+        xcb_key_press_event_t copy = *event;
+        copy.event = parent;
+        copy.child = XCB_NONE;
+        const uint32_t mask = (event->response_type & 0x7f) == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS
+                                                                              : XCB_EVENT_MASK_KEY_RELEASE;
+        char bytes[32] = {};
+        static_assert(sizeof copy <= sizeof bytes);
+        std::memcpy(bytes, &copy, sizeof copy);
+        xcb_send_event(connection, 0, parent, mask, bytes);
+        xcb_flush(connection);
+    }
 
     void present(const CRect& rect) override {
         if (!windowAlive || xcb_connection_has_error(connection)) return;
