@@ -31,6 +31,15 @@ inline void wetFour(__m128 l, __m128 r, __m128 sv, __m128 tv, bool panLaw, __m12
     }
 }
 
+// The whole image of four base samples: wetFour, then the wet gain.
+inline void imageFour(const float* yL, const float* yR, const float* s, const float* t, const float* w, bool panLaw,
+                      __m128& L, __m128& R) {
+    wetFour(_mm_loadu_ps(yL), _mm_loadu_ps(yR), _mm_loadu_ps(s), _mm_loadu_ps(t), panLaw, L, R);
+    const __m128 wv = _mm_loadu_ps(w);
+    L = _mm_mul_ps(L, wv);
+    R = _mm_mul_ps(R, wv);
+}
+
 } // namespace
 
 // At the host rate itself: the wet stage and the output of each frame, four
@@ -49,11 +58,7 @@ void MurmexAlg::fastOutput(const float* inL, const float* inR, float* outL, floa
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128 L, R;
-        wetFour(_mm_loadu_ps(yL + i), _mm_loadu_ps(yR + i), _mm_loadu_ps(s + i), _mm_loadu_ps(t + i), panLaw, L, R);
-        const __m128 wv = _mm_loadu_ps(w + i);
-        // Wet gain.
-        L = _mm_mul_ps(L, wv);
-        R = _mm_mul_ps(R, wv);
+        imageFour(yL + i, yR + i, s + i, t + i, w + i, panLaw, L, R);
         const __m128 wetMag = _mm_max_ps(meterMagnitude(L), meterMagnitude(R));
         __m128 wL = L, wR = R;
         if (oneOutput) wL = wR = _mm_mul_ps(_mm_add_ps(R, L), half);
@@ -101,11 +106,8 @@ void MurmexAlg::fastHostOutput(const float* inL, const float* inR, float* outL, 
     int i = 0;
     for (; i + 4 <= nBase; i += 4) {
         __m128 L, R;
-        wetFour(_mm_loadu_ps(yL + i), _mm_loadu_ps(yR + i), _mm_loadu_ps(s + i), _mm_loadu_ps(t + i), panLaw, L, R);
-        const __m128 wv = _mm_loadu_ps(w + i);
-        // Wet gain, wet meter, store.
-        L = _mm_mul_ps(L, wv);
-        R = _mm_mul_ps(R, wv);
+        imageFour(yL + i, yR + i, s + i, t + i, w + i, panLaw, L, R);
+        // Wet meter, store.
         _mm_store_ps(wetMag + i, _mm_max_ps(meterMagnitude(L), meterMagnitude(R)));
         if (oneOutput) L = R = _mm_mul_ps(_mm_add_ps(R, L), half);
         _mm_storeu_ps(wetOutL + i, L);
