@@ -25,7 +25,7 @@ struct FastGuard {
     static float orFinite(float v, float f) {
         // One predictable test covers both: the guard leaves v as it is and v is finite.
         const float m = __builtin_fabsf(v);
-        if (__builtin_expect(m > zyl::simd::kGuardIdentityAbove && m <= 3.4028234663852886e38f, 1)) return v;
+        if (__builtin_expect(m > zyl::simd::kGuardIdentityAbove && m <= kLargestFinite, 1)) return v;
         const float g = zyl::simd::guardExact(v);
         return isFiniteSample(g) ? g : f;
     }
@@ -94,13 +94,13 @@ inline float firMasked(const float* taps, const float* ring, int index, int mask
     return acc;
 }
 
-// B8..B10: stereo image with spread s, pan (law panLaw) or balance with
+// Image: stereo spread s, pan (law panLaw) or balance with
 // position t, wet gain w, for the interpolated pair yL, yR.
 inline void wetSample(float yL, float yR, float s, float t, float w, bool panLaw, float& L, float& R) {
-    // B8. Stereo image.
+    // Spread.
     const float oL = s * yL + (1.0f - s) * yR;
     const float oR = (1.0f - s) * yL + s * yR;
-    // B9. Pan or balance.
+    // Pan or balance.
     if (t < 0.5f) {
         const float d = (0.5f - t) + (0.5f - t);
         if (panLaw) {
@@ -120,12 +120,12 @@ inline void wetSample(float yL, float yR, float s, float t, float w, bool panLaw
             R = (1.0f + d) * oR;
         }
     }
-    // B10. Wet gain.
+    // Wet gain.
     L = L * w;
     R = R * w;
 }
 
-// C1..C3 for one host frame: dry path, dry meter, the sums (guarded at factor 1).
+// Output for one host frame: dry path, dry meter, the sums (guarded at factor 1).
 template <class G>
 inline void outputFrame(float dry, float inL, float inR, float wL, float wR, bool guarded, float& meter, float& outL,
                         float& outR) {
@@ -138,31 +138,6 @@ inline void outputFrame(float dry, float inL, float inR, float wL, float wR, boo
     } else {
         outL = dL + wL;
         outR = dR + wR;
-    }
-}
-
-// The wet pair of a frame from the outputs of the full springs; false for a
-// configuration outside 0..3, which makes no pair.
-inline bool mixWet(int type, float g, const float* o, float& wetL, float& wetR) {
-    switch (type) {
-    case 0:  // "II": this product in double, then rounded.
-        wetL = static_cast<float>(1.35 * static_cast<double>(g) * static_cast<double>(o[0]));
-        wetR = static_cast<float>(1.35 * static_cast<double>(g) * static_cast<double>(o[1]));
-        return true;
-    case 1:  // "III"
-        wetL = 1.1892f * g * (0.25f * o[3] + o[4]);
-        wetR = 1.1892f * g * (0.25f * o[3] + o[5]);
-        return true;
-    case 2:  // "II II"
-        wetL = 1.1f * g * (o[0] + o[1]);
-        wetR = 1.1f * g * (o[3] + o[4]);
-        return true;
-    case 3:  // "III III"
-        wetL = 0.84f * g * (o[0] + o[1] + o[2]);
-        wetR = 0.84f * g * (o[3] + o[4] + o[5]);
-        return true;
-    default:
-        return false;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "engine/FloatRules.h"
+
 // 255-tap linear-phase low-pass (entry 255 is 0): the 4:1 decimation to the inner
 // rate and, read with stride 4, the 1:4 interpolation back.
 extern const std::array<double, 256> filter_taps_veryHeavy;

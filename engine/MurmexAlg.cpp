@@ -7,7 +7,6 @@
 #include "engine/EngineSteps.h"
 #include "engine/FirTables.h"
 #include "engine/SingleSpringAlg.h"
-#include "engine/straightforward/MurmexAlg.h"
 
 using namespace engine_steps;
 
@@ -56,33 +55,30 @@ float hpfCoefFor(float hz, float baseRate) {
 MurmexAlg::MurmexAlg() {
     // Scalars: the member initialisers hold the values of a new engine.
     for (int i = 0; i < 6; ++i)
-        springs[i] = new SingleSpringAlg(kDesignRate, kSpringRatio, kSprings[i].time, kRefTime, kSprings[i].dwell);
+        bank.springs[i] = new SingleSpringAlg(kDesignRate, kSpringRatio, kSprings[i].time, kRefTime, kSprings[i].dwell);
 
-    copyTable(decTaps, filter_taps_veryHeavy);
-    copyTable(interpTaps, filter_taps_veryHeavy);
-    copyTable(halfbandTaps, filter_taps80);
-    copyTable(taps160, filter_taps160);
-    decIndex = 255;
-    outIndex = 63;
-    preIndex = 255;
-    postIndex = 255;
-    phaseCounter = 0;
+    copyTable(decimation.decTaps, filter_taps_veryHeavy);
+    copyTable(interpolation.interpTaps, filter_taps_veryHeavy);
+    copyTable(rates.halfbandTaps, filter_taps80);
+    copyTable(rates.taps160, filter_taps160);
+    decimation.decIndex = 255;
+    interpolation.outIndex = 63;
+    rates.preIndex = 255;
+    rates.postIndex = 255;
+    decimation.phaseCounter = 0;
 
-    setPresence(0.5f);
-    setDamp(0.5f);
-    setLowDamp(0.5f);
-    setToneBalance(0.5f);
+    // The requests of a new engine, applied at once: presence 0.5, damping 0.1, decay
+    // 0.5, low damping 0.5, tone balance 0. The diffusion request (0.3) is what the
+    // springs hold already, the feed gate is open.
+    for (Requested<float>* r : {&conditioning.presence, &bank.damp, &bank.decay, &bank.lowDamp, &bank.toneBalance}) r->request(r->latest());
+    applySettings();
     // 10 Hz until the first setHPF or setSampleRate, although hpfFreq reads 20; taken
     // through the same law (1.4142 x 10 / 44100 in double).
-    hpfCoef = hpfCoefFor(10.0f, baseRate());
+    conditioning.hpfCoef = hpfCoefFor(10.0f, baseRate());
     clear();
-    setDecay(0.5f);
-    setDamp(0.1f);
-    setToneBalance(0.0f);
-    wetTarget = 1.0f;
-    dryTarget = 0.5f;
-    spreadTarget = 1.0f;
-    hpfFreq = 20.0f;
+    smoothing.wetTarget = 1.0f;
+    smoothing.dryTarget = 0.5f;
+    smoothing.spreadTarget = 1.0f;
 
     initFastPath();
     suspend();
@@ -91,7 +87,7 @@ MurmexAlg::MurmexAlg() {
 }
 
 MurmexAlg::~MurmexAlg() {
-    for (SingleSpringAlg*& s : springs) {
+    for (SingleSpringAlg*& s : bank.springs) {
         delete s;
         s = nullptr;
     }
@@ -102,101 +98,128 @@ float MurmexAlg::baseRate() const { return 4.0f * innerRateFor(sampleRate); }
 // ---------------------------------------------------------------- lifecycle
 
 void MurmexAlg::setSampleRate(float rate) {
+    // Requests made before take effect at the rate they were made at: a spring's
+    // damping keeps the rate of the last setDamp.
+    applySettings();
     float engineRate = rate;
     if (rate > 192000.0f) engineRate = 192000.0f;
     else if (!(rate >= 44100.0f)) engineRate = 44100.0f;  // NaN included
     sampleRate = engineRate;
     const float inner = innerRateFor(engineRate);
 
-    setPresence(presence);
+    designPresence(conditioning.presence.latest());
     // The base rate of the new rate (4 x the inner rate), as the presence design uses.
-    hpfCoef = hpfCoefFor(hpfFreq, 4.0f * inner);
-    zero(presenceStateL);
-    zero(presenceStateR);
-    for (SingleSpringAlg* s : springs) s->setSampleRate(engineRate, inner);
+    conditioning.hpfCoef = hpfCoefFor(conditioning.hpfFreq.latest(), 4.0f * inner);
+    zero(conditioning.presenceStateL);
+    zero(conditioning.presenceStateR);
+    for (SingleSpringAlg* s : bank.springs) s->setSampleRate(engineRate, inner);
 }
 
 void MurmexAlg::snapSmoothedValues() {
-    dryGain = dryTarget;
-    wetGain = wetTarget;
-    spread = spreadTarget;
-    pan = panTarget;
+    smoothing.dryGain = smoothing.dryTarget;
+    smoothing.wetGain = smoothing.wetTarget;
+    smoothing.spread = smoothing.spreadTarget;
+    smoothing.pan = smoothing.panTarget;
 }
 
 void MurmexAlg::resume() {
     snapSmoothedValues();
-    fadeGain = 1.0f;
-    fadeState = 0;
-    currentType = targetType;
+    fade.fadeGain = 1.0f;
+    fade.fadeState = 0;
+    fade.currentType = fade.targetType;
     const float sr = sampleRate;
     rateIndex = sr > 160000.0f ? 2 : sr > 80000.0f ? 1 : 0;
     // A partial group belongs to the stream before the resume (and maybe another factor).
-    preFill = 0;
-    setDecay(decay);
+    rates.preFill = 0;
+    applyDecay(bank.decay.latest());
 }
 
 void MurmexAlg::clear() {
-    dryMeter = 0.0f;
-    wetMeter = 0.0f;
-    zero(decRingL);
-    zero(decRingR);
-    zero(outRingL);
-    zero(outRingR);
-    hpfStateL = 0.0f;
-    hpfStateR = 0.0f;
-    zero(presenceStateL);
-    zero(presenceStateR);
+    meters.dryMeter = 0.0f;
+    meters.wetMeter = 0.0f;
+    zero(decimation.decRingL);
+    zero(decimation.decRingR);
+    zero(interpolation.outRingL);
+    zero(interpolation.outRingR);
+    conditioning.hpfStateL = 0.0f;
+    conditioning.hpfStateR = 0.0f;
+    zero(conditioning.presenceStateL);
+    zero(conditioning.presenceStateR);
     clearFastPath();
 }
 
 // The pre and post rings go empty as well: kept, they would feed the old input into
 // the emptied springs and replay old wet samples after a resume at 2x and 4x rates.
 void MurmexAlg::clearRateRings() {
-    zero(preRingL);
-    zero(preRingR);
-    zero(postRingL);
-    zero(postRingR);
+    zero(rates.preRingL);
+    zero(rates.preRingR);
+    zero(rates.postRingL);
+    zero(rates.postRingR);
 }
 
 void MurmexAlg::suspend() {
     clear();
     snapSmoothedValues();
-    for (SingleSpringAlg* s : springs) s->clear();
+    for (SingleSpringAlg* s : bank.springs) s->clear();
     clearRateRings();
 }
 
 // ---------------------------------------------------------------- setters
 
-void MurmexAlg::setFeed(int f) {
-    const int v = f < 0 ? 0 : f > 1 ? 1 : f;
-    feed = v;
-    feedGate = 1 - v;
-}
+// Every setter records its request only; applySettings derives the rest.
+void MurmexAlg::setFeed(int f) { conditioning.feed.request(f < 0 ? 0 : f > 1 ? 1 : f); }
 
 // Only the request is stored; the audio thread compares it with the running
 // configuration at every inner frame and starts the fade itself, so no request can
 // be lost to a fade that ends at the same moment.
-void MurmexAlg::setSpringType(int t) { targetType = t; }
+void MurmexAlg::setSpringType(int t) { fade.targetType = t; }
 
-void MurmexAlg::setMix(float g) { dryTarget = g; }
-void MurmexAlg::setOut(float g) { wetTarget = g; }
-void MurmexAlg::setSpread(float s) { spreadTarget = s; }
-void MurmexAlg::setPan(float p) { panTarget = p; }
+void MurmexAlg::setMix(float g) { smoothing.dryTarget = g; }
+void MurmexAlg::setOut(float g) { smoothing.wetTarget = g; }
+void MurmexAlg::setSpread(float s) { smoothing.spreadTarget = s; }
+void MurmexAlg::setPan(float p) { smoothing.panTarget = p; }
 void MurmexAlg::setPanBal(int m) { panBal = m; }
 void MurmexAlg::setMonoStereo(int m) { monoStereo = m; }
-void MurmexAlg::setTrimLevel(float g) { trimLevel = g; }
+void MurmexAlg::setTrimLevel(float g) { conditioning.trimLevel = g; }
+void MurmexAlg::setHPF(float hz) { conditioning.hpfFreq.request(hz); }
+void MurmexAlg::setPresence(float v) { conditioning.presence.request(v); }
+void MurmexAlg::setDamp(float v) { bank.damp.request(v); }
+void MurmexAlg::setDecay(float v) { bank.decay.request(v); }
+void MurmexAlg::setDiffusion(float v) { bank.diffusion.request(v); }
+void MurmexAlg::setLowDamp(float v) { bank.lowDamp.request(v); }
+void MurmexAlg::setToneBalance(float v) { bank.toneBalance.request(v); }
 
-void MurmexAlg::setHPF(float hz) {
-    hpfFreq = hz;
-    hpfCoef = hpfCoefFor(hz, baseRate());
+void MurmexAlg::applySettings() {
+    applyConditioningSettings();
+    applySpringSettings();
 }
+
+// The feed gate, the high-pass coefficient and the presence design.
+void MurmexAlg::applyConditioningSettings() {
+    int f;
+    if (conditioning.feed.take(f)) conditioning.feedGate = 1 - f;
+    float v;
+    if (conditioning.hpfFreq.take(v)) applyHPF(v);
+    if (conditioning.presence.take(v)) designPresence(v);
+}
+
+// Each setting of the springs, for all six at once.
+void MurmexAlg::applySpringSettings() {
+    float v;
+    if (bank.damp.take(v)) applyDamp(v);
+    if (bank.decay.take(v)) applyDecay(v);
+    if (bank.diffusion.take(v)) applyDiffusion(v);
+    if (bank.lowDamp.take(v)) applyLowDamp(v);
+    if (bank.toneBalance.take(v)) applyToneBalance(v);
+}
+
+void MurmexAlg::applyHPF(float hz) { conditioning.hpfCoef = hpfCoefFor(hz, baseRate()); }
 
 // Peaking equaliser, centre 1700 Hz, Q 0.31, boost 18 v dB, with a compensating gain.
 // Reading of the open precision: every intermediate in double except w0, which is
 // rounded to float so that its sine and cosine are taken in single precision; A is
 // kept in double; the five coefficients and the gain are rounded to float once.
-void MurmexAlg::setPresence(float v) {
-    presence = v;
+void MurmexAlg::designPresence(float v) {
     const double B = baseRate();
     const double G = 18.0 * static_cast<double>(v);
     const float gain = static_cast<float>(std::pow(10.0, -0.0315 * G));
@@ -207,38 +230,36 @@ void MurmexAlg::setPresence(float v) {
     const double Q = 0.31 * (1.0 - std::pow(1700.0 / (0.5001 * static_cast<double>(static_cast<float>(sampleRate))), 2.8));
     const double alpha = sinW0 / (2.0 * Q);
     const double a0 = 1.0 + alpha / A;
-    // Each coefficient on its own: a block may see some new and some old.
-    a1 = static_cast<float>(-2.0 * cosW0 / a0);
-    a2 = static_cast<float>((1.0 - alpha / A) / a0);
-    b0 = static_cast<float>((1.0 + alpha * A) / a0);
-    b1 = static_cast<float>(-2.0 * cosW0 / a0);
-    b2 = static_cast<float>((1.0 - alpha * A) / a0);
-    presenceGain = gain;
+    conditioning.a1 = static_cast<float>(-2.0 * cosW0 / a0);
+    conditioning.a2 = static_cast<float>((1.0 - alpha / A) / a0);
+    conditioning.b0 = static_cast<float>((1.0 + alpha * A) / a0);
+    conditioning.b1 = static_cast<float>(-2.0 * cosW0 / a0);
+    conditioning.b2 = static_cast<float>((1.0 - alpha * A) / a0);
+    conditioning.presenceGain = gain;
 }
 
 // f = 400 x 12.5^v Hz in double, handed to the springs as float.
-void MurmexAlg::setDamp(float v) {
+void MurmexAlg::applyDamp(float v) {
     const float f = static_cast<float>(400.0 * std::pow(12.5, static_cast<double>(v)));
-    for (SingleSpringAlg* s : springs) s->setHighDampFreq(f);
+    for (SingleSpringAlg* s : bank.springs) s->setHighDampFreq(f);
 }
 
-void MurmexAlg::setDecay(float v) {
-    decay = v;
-    for (SingleSpringAlg* s : springs) s->setDecay(v);
+void MurmexAlg::applyDecay(float v) {
+    for (SingleSpringAlg* s : bank.springs) s->setDecay(v);
 }
 
-void MurmexAlg::setDiffusion(float v) {
-    for (SingleSpringAlg* s : springs) s->setSpringDiffusion(v);
+void MurmexAlg::applyDiffusion(float v) {
+    for (SingleSpringAlg* s : bank.springs) s->setSpringDiffusion(v);
 }
 
 // f = 70 x 40^v Hz in double, handed to the springs as float.
-void MurmexAlg::setLowDamp(float v) {
+void MurmexAlg::applyLowDamp(float v) {
     const float f = static_cast<float>(70.0 * std::pow(40.0, static_cast<double>(v)));
-    for (SingleSpringAlg* s : springs) s->setLowDampFreq(f);
+    for (SingleSpringAlg* s : bank.springs) s->setLowDampFreq(f);
 }
 
-void MurmexAlg::setToneBalance(float v) {
-    for (SingleSpringAlg* s : springs) s->setTone(v);
+void MurmexAlg::applyToneBalance(float v) {
+    for (SingleSpringAlg* s : bank.springs) s->setTone(v);
 }
 
 // ---------------------------------------------------------------- meters
@@ -249,420 +270,27 @@ static float limitUnit(float v) {
     return v;
 }
 
-float MurmexAlg::getDryLevel() { return limitUnit(dryMeter); }
-float MurmexAlg::getWetLevel() { return limitUnit(wetMeter); }
+float MurmexAlg::getDryLevel() { return limitUnit(meters.dryMeter); }
+float MurmexAlg::getWetLevel() { return limitUnit(meters.wetMeter); }
 int MurmexAlg::getLatency() { return 0; }
-float MurmexAlg::getInputMeter() { return inputMeter; }
-float MurmexAlg::getRightMeter() { return rightMeter; }
+float MurmexAlg::getInputMeter() { return meters.inputMeter; }
+float MurmexAlg::getRightMeter() { return meters.rightMeter; }
 
 float MurmexAlg::getLeftMeter() {
-    const float v = limitUnit(leftMeter);
-    leftMeter = v;
+    const float v = limitUnit(meters.leftMeter);
+    meters.leftMeter = v;
     return v;
 }
 
-// ---------------------------------------------------------------- block processing
-
-void straightforward::MurmexAlg::processFastReplacing(float** inputs, float** outputs, int sampleFrames, int) {
-    processBlock<false, &SingleSpringAlg::processFrame>(inputs, outputs, sampleFrames);
-}
-
-void straightforward::MurmexAlg::processFastReplacingMono(float** inputs, float** outputs, int sampleFrames, int) {
-    processBlock<true, &SingleSpringAlg::processFrame>(inputs, outputs, sampleFrames);
-}
-
-void straightforward::MurmexAlg::processFastReplacingLowCPU(float** inputs, float** outputs, int sampleFrames, int) {
-    processBlock<false, &SingleSpringAlg::processFrameLowCPU>(inputs, outputs, sampleFrames);
-}
-
-void straightforward::MurmexAlg::processFastReplacingMonoLowCPU(float** inputs, float** outputs, int sampleFrames, int) {
-    processBlock<true, &SingleSpringAlg::processFrameLowCPU>(inputs, outputs, sampleFrames);
-}
+// ---------------------------------------------------------------- block start
 
 MurmexAlg::BlockCoefs MurmexAlg::blockStart() {
+    applySettings();
     BlockCoefs bc;
     // Both coefficients: the power in double, rounded to float.
     bc.k = static_cast<float>(1.0 - std::pow(0.1091012, 5.0 / static_cast<double>(static_cast<float>(sampleRate))));
     bc.kf = static_cast<float>(1.0 - std::pow(0.1091012, 1.0 / 420.0));
-    if (panTarget > 0.9999f) pan = 1.0f;
+    if (smoothing.panTarget > 0.9999f) smoothing.pan = 1.0f;
     bc.factor = rateIndex == 1 ? 2 : rateIndex == 2 ? 4 : 1;
     return bc;
 }
-
-template <bool Mono, MurmexAlg::SpringStep FullStep>
-void MurmexAlg::processBlock(float** inputs, float** outputs, int sampleFrames) {
-    const float* inL = inputs[0];
-    const float* inR = inputs[1] ? inputs[1] : inputs[0];
-    float* outL = outputs[0];
-    float* outR = outputs[1] ? outputs[1] : outputs[0];
-
-    const BlockCoefs bc = blockStart();
-    const float k = bc.k, kf = bc.kf;
-    const int factor = bc.factor;
-    if (sampleFrames < 1) return;
-
-    // Sub-blocks of at most 64 frames: 64, 64, ..., the rest. A group carried from the
-    // last call (factors 2 and 4 only) shortens the first one to 64 minus the carried
-    // frames, so that every sub-block but the last of a call ends on a whole group.
-    int offset = 0;
-    while (offset < sampleFrames) {
-        int count = kSubBlock - preFill;
-        if (count > sampleFrames - offset) count = sampleFrames - offset;
-        processSubBlock<Mono, FullStep>(inL + offset, inR + offset, outL + offset, outR + offset, count, factor, k, kf);
-        offset += count;
-    }
-}
-
-template <bool Mono, MurmexAlg::SpringStep FullStep>
-void MurmexAlg::processSubBlock(const float* inL, const float* inR, float* outL, float* outR, int count,
-                                int factor, float k, float kf) {
-    const bool oneOutput = outL == outR;
-    const int carried = preFill;  // frames of the first group that an earlier call wrote
-
-    // A. Host rate to base rate. All input of the sub-block is read here, before any
-    // output is written.
-    const int nBase = toBaseRate<Mono, ExactGuard>(inL, inR, count, factor, 0);
-
-    // B. Base-rate processing.
-    for (int i = 0; i < nBase; ++i) processBaseSample<Mono, FullStep>(i, k, kf, oneOutput);
-
-    // C. Output: wet part at the host rate, then dry path and sums.
-    writeOutput<ExactGuard>(inL, inR, outL, outR, count, nBase, factor, carried);
-}
-
-template <bool Mono, class G>
-int MurmexAlg::toBaseRate(const float* inL, const float* inR, int count, int factor, int at) {
-    if (factor != 1) return reduceToBaseRate<Mono>(inL, inR, count, factor, at);
-    for (int n = 0; n < count; ++n) {
-        if constexpr (Mono) {
-            baseInL[at + n] = baseInR[at + n] = G::apply((inL[n] + inR[n]) * 0.5f);
-        } else {
-            baseInL[at + n] = G::apply(inL[n]);
-            baseInR[at + n] = G::apply(inR[n]);
-        }
-    }
-    return count;
-}
-
-// C. The wet part at the host rate, the dry path, the dry meter and the sums.
-template <class G>
-void MurmexAlg::writeOutput(const float* inL, const float* inR, float* outL, float* outR, int count, int nBase,
-                            int factor, int carried) {
-    if (factor != 1) {
-        if constexpr (std::is_same_v<G, FastGuard>) expandToHostRateFast(nBase, factor, carried, count);
-        else expandToHostRate(nBase, factor, carried, count);
-    }
-    const float* wetL = factor != 1 ? hostWetL : wetOutL;
-    const float* wetR = factor != 1 ? hostWetR : wetOutR;
-    const float dry = dryGain;
-    float meter = dryMeter;
-    for (int n = 0; n < count; ++n) {
-        // The input frame is read before the output frame at its place is written.
-        const float xL = inL[n], xR = inR[n];
-        outputFrame<G>(dry, xL, xR, wetL[n], wetR[n], factor == 1, meter, outL[n], outR[n]);
-    }
-    dryMeter = meter;
-}
-
-// 2:1 or 4:1 reduction. Every host frame enters the pre rings (scaled by the factor)
-// as it arrives; a base sample is formed when a group is complete. An incomplete
-// group at the end stays in the rings (preFill) for the next call.
-template <bool Mono>
-int MurmexAlg::reduceToBaseRate(const float* inL, const float* inR, int count, int factor, int at) {
-    const int mask = factor == 2 ? 15 : 31;
-    const float* taps = factor == 2 ? halfbandTaps : taps160;
-    int nBase = 0;
-    for (int n = 0; n < count; ++n) {
-        preIndex = (preIndex + mask) & mask;
-        // Stereo: factor x sample. Mono: the float sum of the inputs (2m), doubled at 4:1.
-        if constexpr (Mono) {
-            const float sum = inL[n] + inR[n];
-            const float v = factor == 2 ? sum : 2.0f * sum;
-            preRingL[preIndex] = v;
-            preRingR[preIndex] = v;
-        } else {
-            const float scale = static_cast<float>(factor);
-            preRingL[preIndex] = scale * inL[n];
-            preRingR[preIndex] = scale * inR[n];
-        }
-        if (++preFill == factor) {
-            preFill = 0;
-            baseInL[at + nBase] = firMasked(taps, preRingL, preIndex, mask);
-            if constexpr (Mono) baseInR[at + nBase] = baseInL[at + nBase];
-            else baseInR[at + nBase] = firMasked(taps, preRingR, preIndex, mask);
-            ++nBase;
-        }
-    }
-    return nBase;
-}
-
-// 1:2 or 1:4 expansion of the sub-block's wet output into hostWetL/R. Each base sample
-// is followed by factor-1 zeros. Frames of the first group that lie in an earlier call
-// (groupOffset of them) are not written again. Frames of a group still incomplete at
-// the end are written now, with the previous base sample in place of the group's own:
-// only their wet part can differ from the uncut stream, by one tap weight (at most
-// 0.0021) times the step between the two base samples.
-void MurmexAlg::expandToHostRate(int nBase, int factor, int groupOffset, int count) {
-    const int mask = factor == 2 ? 15 : 31;
-    const float* taps = factor == 2 ? halfbandTaps : taps160;
-    for (int j = 0; j < nBase; ++j) {
-        for (int q = 0; q < factor; ++q) {
-            postIndex = (postIndex + mask) & mask;
-            postRingL[postIndex] = q == 0 ? wetOutL[j] : 0.0f;
-            postRingR[postIndex] = q == 0 ? wetOutR[j] : 0.0f;
-            const int n = j * factor + q - groupOffset;
-            if (n < 0) continue;
-            hostWetL[n] = firMasked(taps, postRingL, postIndex, mask);
-            hostWetR[n] = firMasked(taps, postRingR, postIndex, mask);
-        }
-    }
-    // The previous base sample stands in for the missing one.
-    const int previous = (postIndex + factor - 1) & mask;
-    const float estimateL = postRingL[previous];
-    const float estimateR = postRingR[previous];
-    for (int q = 0; q < preFill; ++q) {
-        const int n = count - preFill + q;
-        if (n < 0) continue;
-        // The ring as it will be at frame q of the group: q zeros, the group's base
-        // sample, then the entries it holds now.
-        float accL = 0.0f, accR = 0.0f;
-        for (int k = q; k <= mask; ++k) {
-            const float vL = k == q ? estimateL : postRingL[(postIndex + k - q - 1) & mask];
-            const float vR = k == q ? estimateR : postRingR[(postIndex + k - q - 1) & mask];
-            accL += taps[k] * vL;
-            accR += taps[k] * vR;
-        }
-        hostWetL[n] = accL;
-        hostWetR[n] = accR;
-    }
-}
-
-template <bool Mono, MurmexAlg::SpringStep FullStep>
-void MurmexAlg::processBaseSample(int i, float k, float kf, bool oneOutput) {
-    float s, t, w, vL, vR;
-    inputStage<Mono, ExactGuard>(i, 1, k, &s, &t, &w, &vL, &vR, nullptr);
-    decRingL[decIndex] = decRingL[decIndex + 256] = vL;
-    decRingR[decIndex] = decRingR[decIndex + 256] = vR;
-
-    // B6. Every fourth base sample runs an inner frame.
-    if (phaseCounter == 3) {
-        phaseCounter = 0;
-        runInnerFrame<Mono, FullStep>(kf);
-    } else {
-        ++phaseCounter;
-    }
-
-    // B7. 1:4 interpolation, phase = phaseCounter.
-    const float* tapsP = interpTaps + phaseCounter;
-    float yL = 0.0f, yR = 0.0f;
-    for (int j = 0; j < 64; ++j) {
-        yL += tapsP[4 * j] * outRingL[outIndex + j];
-        yR += tapsP[4 * j] * outRingR[outIndex + j];
-    }
-    decIndex = (decIndex + 255) & 255;
-
-    wetStages(i, 1, &yL, &yR, &s, &t, &w, oneOutput);
-}
-
-// B1..B5 for base samples i0 .. i0 + n - 1: smoothing (the smoothed spread, pan
-// and wet gain of each go to s, t and w) and conditioning (the decimator input of
-// each channel to vL and vR; mono: both equal; the dry gain of each to dry, if
-// given). Targets and coefficients are read
-// once per call; the smoothed values and filter memories stay in registers
-// meanwhile, and the chains of the two stages overlap.
-template <bool Mono, class G>
-void MurmexAlg::inputStage(int i0, int n, float k, float* s, float* t, float* w, float* vL, float* vR, float* dry) {
-    const float dT = dryTarget, wT = wetTarget, sT = spreadTarget, pT = panTarget;
-    float d = dryGain, wg = wetGain, sp = spread, pn = pan;
-    const bool gated = feedGate != 0;
-    const float hpf = hpfCoef;
-    const PresenceCoefs pc{b0, b1, b2, a1, a2};
-    const float trim = trimLevel;
-    const float pGain = presenceGain;
-    float hL = hpfStateL, hR = hpfStateR;
-    float mL[4], mR[4];
-    for (int q = 0; q < 4; ++q) {
-        mL[q] = presenceStateL[q];
-        mR[q] = presenceStateR[q];
-    }
-    for (int j = 0; j < n; ++j) {
-        // B1. Smoothing.
-        smoothTowards<G>(d, dT, k);
-        smoothTowards<G>(wg, wT, k);
-        smoothTowards<G>(sp, sT, k);
-        smoothTowards<G>(pn, pT, k);
-        s[j] = sp;
-        t[j] = pn;
-        w[j] = wg;
-        if (dry) dry[j] = d;
-        // B2..B5. Gate, high-pass, presence, trim.
-        const int i = i0 + j;
-        if constexpr (Mono) {
-            const float x = gated ? 0.0f : baseInL[i];
-            const float h = highPass<G>(x, hL, hpf);
-            hR = hL;
-            const float y = presenceFilter<G>(h, mL, pc);
-            // The right memories follow the left ones, for a switch to stereo.
-            if (isFiniteSample(y)) {
-                mR[1] = mR[0];
-                mR[0] = h;
-                mR[3] = mR[2];
-                mR[2] = y;
-            } else {
-                mR[0] = mR[1] = mR[2] = mR[3] = 0.0f;
-            }
-            vL[j] = vR[j] = reverbInput((pGain * y) * trim);
-        } else {
-            const float xL = gated ? 0.0f : baseInL[i];
-            const float xR = gated ? 0.0f : baseInR[i];
-            const float yL = presenceFilter<G>(highPass<G>(xL, hL, hpf), mL, pc);
-            const float yR = presenceFilter<G>(highPass<G>(xR, hR, hpf), mR, pc);
-            const float g = trim * pGain;
-            vL[j] = reverbInput(g * yL);
-            vR[j] = reverbInput(g * yR);
-        }
-    }
-    dryGain = d;
-    wetGain = wg;
-    spread = sp;
-    pan = pn;
-    hpfStateL = hL;
-    hpfStateR = hR;
-    for (int q = 0; q < 4; ++q) {
-        presenceStateL[q] = mL[q];
-        presenceStateR[q] = mR[q];
-    }
-}
-
-// B8..B12 for base samples i0 .. i0 + n - 1, with their interpolated pairs and
-// smoothed spread, pan and wet gain.
-void MurmexAlg::wetStages(int i0, int n, const float* yLs, const float* yRs, const float* spreads,
-                          const float* pans, const float* wet, bool oneOutput) {
-    const bool panLaw = panBal == 0;
-    float meter = wetMeter;
-    for (int j = 0; j < n; ++j) {
-        const int i = i0 + j;
-        float L, R;
-        wetSample(yLs[j], yRs[j], spreads[j], pans[j], wet[j], panLaw, L, R);
-        // B11, B12. Wet meter, store.
-        meter = meterStep(meter, L, R);
-        if (oneOutput) {
-            wetOutL[i] = wetOutR[i] = (R + L) * 0.5f;
-        } else {
-            wetOutL[i] = L;
-            wetOutR[i] = R;
-        }
-    }
-    wetMeter = meter;
-}
-
-// Configuration fade, once per inner frame; returns the gain before this step.
-// A request that differs from the running configuration starts (or, while fading
-// in, restarts) the fade-out; the configuration switches at its bottom to the one
-// requested then.
-template <class G>
-float MurmexAlg::fadeStep(float kf) {
-    const float gOld = fadeGain;
-    const int requested = targetType;
-    if (fadeState != 1 && requested != currentType) fadeState = 1;
-    switch (fadeState) {
-    case 1:
-        fadeGain = G::apply(gOld - kf * gOld);
-        if (fadeGain < 0.01f) {
-            currentType = requested;
-            fadeState = 2;
-        }
-        break;
-    case 2:
-        fadeGain = G::apply(gOld + (1.0f - gOld) * kf);
-        if (fadeGain > 0.99f) {
-            fadeGain = 1.0f;
-            fadeState = 0;
-        }
-        break;
-    case 0:
-        fadeGain = 1.0f;
-        break;
-    default:
-        fadeState = 0;
-        fadeGain = 1.0f;
-        break;
-    }
-    return gOld;
-}
-
-template <bool Mono, MurmexAlg::SpringStep FullStep>
-void MurmexAlg::runInnerFrame(float kf) {
-    // D1. 256-tap decimation sums.
-    const float sL = fir(decTaps, decRingL + decIndex, 256);
-    const float sR = Mono ? sL : fir(decTaps, decRingR + decIndex, 256);
-    // D2.
-    outIndex = (outIndex + 63) & 63;
-    // D3, D4.
-    const float gOld = fadeStep<ExactGuard>(kf);
-    const float L = denormalGuard(sL * gOld);
-    const float R = Mono ? L : denormalGuard(sR * gOld);
-    // D5, D6. The mono processor is the stereo routing with both inputs equal.
-    float wetL, wetR;
-    if (runSprings<FullStep>(currentType, L, R, fadeGain, wetL, wetR)) {
-        outRingL[outIndex] = outRingL[outIndex + 64] = denormalGuard(wetL);
-        outRingR[outIndex] = outRingR[outIndex + 64] = denormalGuard(wetR);
-    }
-}
-
-// Spring configuration routing. Full springs run FullStep and make the wet pair;
-// the others run the light step on their side's input, output unused, so that they
-// hold a tail when a configuration brings them in.
-template <MurmexAlg::SpringStep FullStep>
-bool MurmexAlg::runSprings(int type, float L, float R, float g, float& wetL, float& wetR) {
-    SingleSpringAlg& s0 = *springs[0];
-    SingleSpringAlg& s1 = *springs[1];
-    SingleSpringAlg& s2 = *springs[2];
-    SingleSpringAlg& s3 = *springs[3];
-    SingleSpringAlg& s4 = *springs[4];
-    SingleSpringAlg& s5 = *springs[5];
-    float o[6] = {}, unused;
-    switch (type) {
-    case 0:  // "II"
-        (s0.*FullStep)(L, &o[0]);
-        (s1.*FullStep)(R, &o[1]);
-        s2.processFrameLight(L, &unused);
-        s3.processFrameLight(R, &unused);
-        s4.processFrameLight(R, &unused);
-        s5.processFrameLight(R, &unused);
-        break;
-    case 1:  // "III"
-        s0.processFrameLight(L, &unused);
-        s1.processFrameLight(L, &unused);
-        s2.processFrameLight(L, &unused);
-        (s3.*FullStep)(L + R, &o[3]);
-        (s4.*FullStep)(L, &o[4]);
-        (s5.*FullStep)(R, &o[5]);
-        break;
-    case 2:  // "II II"
-        (s0.*FullStep)(L, &o[0]);
-        (s1.*FullStep)(L, &o[1]);
-        s2.processFrameLight(L, &unused);
-        (s3.*FullStep)(R, &o[3]);
-        (s4.*FullStep)(R, &o[4]);
-        s5.processFrameLight(R, &unused);
-        break;
-    case 3:  // "III III"
-        (s0.*FullStep)(L, &o[0]);
-        (s1.*FullStep)(L, &o[1]);
-        (s2.*FullStep)(L, &o[2]);
-        (s3.*FullStep)(R, &o[3]);
-        (s4.*FullStep)(R, &o[4]);
-        (s5.*FullStep)(R, &o[5]);
-        break;
-    default:  // no spring runs, no new wet pair
-        return false;
-    }
-    return engine_steps::mixWet(type, g, o, wetL, wetR);
-}
-
-// The shared steps with the fast guard, for MurmexAlgFast.cpp.
-template void MurmexAlg::inputStage<false, FastGuard>(int, int, float, float*, float*, float*, float*, float*, float*);
-template void MurmexAlg::inputStage<true, FastGuard>(int, int, float, float*, float*, float*, float*, float*, float*);
-template void MurmexAlg::writeOutput<FastGuard>(const float*, const float*, float*, float*, int, int, int, int);
-template float MurmexAlg::fadeStep<FastGuard>(float);

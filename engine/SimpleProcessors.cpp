@@ -31,51 +31,52 @@ void MurmexAlg::processReplacing(float** inputs, float** outputs, int frames, in
     float* outL = outputs[0];
     float* outR = outputs[1] ? outputs[1] : outputs[0];
     const bool oneOutput = outL == outR;
+    applySettings();
     const float k = static_cast<float>(1.0 - std::pow(0.1091012, 5.0 / static_cast<double>(static_cast<float>(sampleRate))));
-    const float dT = dryTarget, wT = wetTarget, sT = spreadTarget, pT = panTarget;
-    const float hpf = hpfCoef;
-    decIndex &= 255;
-    outIndex &= 255;
-    phaseCounter &= 3;
+    const float dT = smoothing.dryTarget, wT = smoothing.wetTarget, sT = smoothing.spreadTarget, pT = smoothing.panTarget;
+    const float hpf = conditioning.hpfCoef;
+    decimation.decIndex &= 255;
+    interpolation.outIndex &= 255;
+    decimation.phaseCounter &= 3;
 
     for (int n = 0; n < frames; ++n) {
-        smoothTowards<ExactGuard>(dryGain, dT, k);
-        smoothTowards<ExactGuard>(wetGain, wT, k);
-        smoothTowards<ExactGuard>(spread, sT, k);
-        smoothTowards<ExactGuard>(pan, pT, k);
+        smoothTowards<ExactGuard>(smoothing.dryGain, dT, k);
+        smoothTowards<ExactGuard>(smoothing.wetGain, wT, k);
+        smoothTowards<ExactGuard>(smoothing.spread, sT, k);
+        smoothTowards<ExactGuard>(smoothing.pan, pT, k);
 
         const float L = inL[n], R = inR[n];
-        const float c = feedGate != 0 ? 0.0f : (L + R) * 0.5f;
-        const float h = highPass<ExactGuard>(c, hpfStateL, hpf);
-        decRingL[decIndex] = decRingL[decIndex + 256] = reverbInput(h);
+        const float c = conditioning.feedGate != 0 ? 0.0f : (L + R) * 0.5f;
+        const float h = highPass<ExactGuard>(c, conditioning.hpfStateL, hpf);
+        decimation.decRingL[decimation.decIndex] = decimation.decRingL[decimation.decIndex + 256] = reverbInput(h);
 
-        if (phaseCounter == 3) {
-            phaseCounter = 0;
-            const float x = denormalGuard(foldedDecimation(decTaps, decRingL + decIndex));
+        if (decimation.phaseCounter == 3) {
+            decimation.phaseCounter = 0;
+            const float x = denormalGuard(foldedDecimation(decimation.decTaps, decimation.decRingL + decimation.decIndex));
             float s0, s1, s2;
-            springs[0]->processFrame(x, &s0);
-            springs[1]->processFrame(x, &s1);
-            springs[2]->processFrame(x, &s2);
-            outRingL[outIndex] = outRingL[outIndex + 256] = denormalGuard(s1 + 0.5f * s0);
-            outRingR[outIndex] = outRingR[outIndex + 256] = denormalGuard(s2 + 0.5f * s0);
+            bank.springs[0]->processFrame(x, &s0);
+            bank.springs[1]->processFrame(x, &s1);
+            bank.springs[2]->processFrame(x, &s2);
+            interpolation.outRingL[interpolation.outIndex] = interpolation.outRingL[interpolation.outIndex + 256] = denormalGuard(s1 + 0.5f * s0);
+            interpolation.outRingR[interpolation.outIndex] = interpolation.outRingR[interpolation.outIndex + 256] = denormalGuard(s2 + 0.5f * s0);
         } else {
-            ++phaseCounter;
-            outRingL[outIndex] = outRingL[outIndex + 256] = 0.0f;
-            outRingR[outIndex] = outRingR[outIndex + 256] = 0.0f;
+            ++decimation.phaseCounter;
+            interpolation.outRingL[interpolation.outIndex] = interpolation.outRingL[interpolation.outIndex + 256] = 0.0f;
+            interpolation.outRingR[interpolation.outIndex] = interpolation.outRingR[interpolation.outIndex + 256] = 0.0f;
         }
 
         // The newest spring pair lies phaseCounter entries back.
-        const int q = phaseCounter;
+        const int q = decimation.phaseCounter;
         float wL = 0.0f, wR = 0.0f;
         for (int j = 0; j < 64; ++j) {
-            wL += interpTaps[q + 4 * j] * outRingL[outIndex + q + 4 * j];
-            wR += interpTaps[q + 4 * j] * outRingR[outIndex + q + 4 * j];
+            wL += interpolation.interpTaps[q + 4 * j] * interpolation.outRingL[interpolation.outIndex + q + 4 * j];
+            wR += interpolation.interpTaps[q + 4 * j] * interpolation.outRingR[interpolation.outIndex + q + 4 * j];
         }
-        outIndex = (outIndex + 255) & 255;
-        decIndex = (decIndex + 255) & 255;
+        interpolation.outIndex = (interpolation.outIndex + 255) & 255;
+        decimation.decIndex = (decimation.decIndex + 255) & 255;
 
-        const float left = (wR * (1.0f - spread) + wL * spread) * wetGain + L * dryGain;
-        const float right = (wL * (1.0f - spread) + wR * spread) * wetGain + R * dryGain;
+        const float left = (wR * (1.0f - smoothing.spread) + wL * smoothing.spread) * smoothing.wetGain + L * smoothing.dryGain;
+        const float right = (wL * (1.0f - smoothing.spread) + wR * smoothing.spread) * smoothing.wetGain + R * smoothing.dryGain;
         if (oneOutput) {
             outL[n] = (left + right) * 0.5f;
         } else {

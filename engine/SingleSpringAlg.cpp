@@ -454,8 +454,8 @@ void SingleSpringAlg::prepareChunk(int n, const zyl::simd::Kernels& kernels) {
     // and kernel positions (which move downwards) lie in ascending lanes; a step
     // whose positions would wrap runs frame by frame.
     const __m128 vc = _mm_set1_ps(c), vg = _mm_set1_ps(g);
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 largest = _mm_set1_ps(3.4028234663852886e38f);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(kMagnitudeBits));
+    const __m128 largest = _mm_set1_ps(kLargestFinite);
     __m128 notFinite = _mm_setzero_ps();
     for (; f + 4 <= n; f += 4) {
         const int ap = (ap0 - 4 - f) & kLineMask;  // lane 0
@@ -737,8 +737,8 @@ void SingleSpringAlg::finishChunksExact(const ChunkEnd* ends, int count, int vec
         vdamp[h] = _mm_load_ps(damp + 4 * h);
         vdc[h] = _mm_load_ps(dc + 4 * h);
     }
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 largest = _mm_set1_ps(3.4028234663852886e38f);
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(kMagnitudeBits));
+    const __m128 largest = _mm_set1_ps(kLargestFinite);
     // Where each lane reads its sums and writes its lines, fixed for the chunk.
     const float* srcA[kLanes];
     const float* srcB[kLanes];

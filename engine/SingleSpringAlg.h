@@ -23,19 +23,12 @@ public:
 
     // Re-places the four line positions for innerRate; hostRate is not used.
     void setSampleRate(float hostRate, float innerRate); // [ui thread] while not processing
-    void setDecay(float v);                              // [any thread]
-    void setHighDampFreq(float hz);                      // [any thread]
-    void setSpringDiffusion(float x);                    // [any thread]
+    // The engine applies these as a block starts (or while none runs), so a spring's
+    // pair of values (decay and loop gain, frequency and coefficient) never mixes.
+    void setDecay(float v);                              // [audio thread]
+    void setHighDampFreq(float hz);                      // [audio thread]
+    void setSpringDiffusion(float x);                    // [audio thread]
     void clear();                                        // [ui thread] while not processing
-
-    // Offered, not used by the engine's processing.
-    void setTime(float timeMs, float);           // [ui thread] while not processing
-    void setSpringDwell(float x);                // [any thread]
-    void setTone(float t);                       // [any thread]
-    void setHiRateDecay(float x);                // [any thread]
-    void setLowDampFreq(float f);                // [any thread]
-    void setLowCutHiRatioFreq(float f);          // [any thread]
-    void setHighCutHiRatioFreq(float f);         // [any thread]
 
     // Chunked steps of the fast block processors: n frames (at most chunkLimit())
     // as n plain steps, regrouped. prepareChunk forms and writes the inputs of both
@@ -64,6 +57,16 @@ public:
     static void finishChunks(const ChunkEnd* ends, int count, int vectors, int n, bool lowCpu,
                              const zyl::simd::Kernels& kernels);  // [audio thread]
     bool sameKernels(const SingleSpringAlg& other) const;  // [any thread] K and K2 bit for bit
+
+    // Kept for callers that may expect them; the engine calls only setTone and
+    // setLowDampFreq, whose values nothing reads.
+    void setTime(float timeMs, float);           // [ui thread] while not processing
+    void setSpringDwell(float x);                // [any thread]
+    void setTone(float t);                       // [audio thread]
+    void setHiRateDecay(float x);                // [any thread]
+    void setLowDampFreq(float f);                // [audio thread]
+    void setLowCutHiRatioFreq(float f);          // [any thread]
+    void setHighCutHiRatioFreq(float f);         // [any thread]
 
     static constexpr int kMaxChunk = 16;
     static constexpr int kLineLength = 4096;

@@ -49,6 +49,7 @@ VstInt32 CPresetSystemEffect::getUniqueID() { return cEffect.uniqueID; }
 
 void CPresetSystemEffect::setPresetNo(long n) {
     if (!presets || n < 0 || n >= kNumPresets) return;
+    StateScope scope(*this);
     loadingPreset.store(true, std::memory_order_relaxed);
     curProgram.store(0, std::memory_order_relaxed);
     presetNo.store(n, std::memory_order_relaxed);
@@ -65,6 +66,7 @@ void CPresetSystemEffect::setPresetNo(long n) {
 }
 
 void CPresetSystemEffect::setPresetName(const char* name) {
+    StateScope scope(*this);
     curProgram.store(0, std::memory_order_relaxed);
     if (name && presets) setNameText(presets[presetNo.load(std::memory_order_relaxed)], name);
     updateDisplay();
@@ -72,6 +74,7 @@ void CPresetSystemEffect::setPresetName(const char* name) {
 
 void CPresetSystemEffect::setProgramName(char* name) {
     if (!name || !presets) return;
+    StateScope scope(*this);
     char copy[kPresetNameSize + 1] = {};
     std::memcpy(copy, name, strnlen(name, kPresetNameSize));
     setNameText(presets[presetNo.load(std::memory_order_relaxed)], copy);
@@ -94,7 +97,9 @@ bool CPresetSystemEffect::getProgramNameIndexed(VstInt32, VstInt32 index, char* 
 }
 
 void CPresetSystemEffect::initializePreset(long n) {
-    if (presets && n >= 0 && n < kNumPresets) copyRecord(presets[n], templateRecord);
+    if (!presets || n < 0 || n >= kNumPresets) return;
+    StateScope scope(*this);
+    copyRecord(presets[n], templateRecord);
 }
 
 void CPresetSystemEffect::loadDefaults() {
@@ -104,6 +109,7 @@ void CPresetSystemEffect::loadDefaults() {
 
 VstInt32 CPresetSystemEffect::getChunk(void** data, bool) {
     if (!chunkBuffer || !editorLink) return 0;
+    StateScope scope(*this);
     std::memset(chunkBuffer, 0, static_cast<size_t>(chunkCapacity));
     writeInt32(chunkBuffer, kChunkVersion);
     writeInt32(chunkBuffer + 4, getUniqueID());
@@ -125,6 +131,7 @@ VstInt32 CPresetSystemEffect::getChunk(void** data, bool) {
 
 VstInt32 CPresetSystemEffect::setChunk(void* data, VstInt32 size, bool isPreset) {
     if (!chunkBuffer || !presets || !data || size < kChunkHeadSize) return -1;
+    StateScope scope(*this);
     const char* bytes = static_cast<const char*>(data);
     const VstInt32 id = getUniqueID();
     const int32_t chunkId = readInt32(bytes + 4, false);
@@ -152,6 +159,7 @@ VstInt32 CPresetSystemEffect::setChunk(void* data, VstInt32 size, bool isPreset)
 
 VstInt32 CPresetSystemEffect::setChunkOld(const void* data, VstInt32 size, bool, bool swapped) {
     if (!presets || !data) return -1;
+    StateScope scope(*this);
 
     // The header and as many programs as fit the old layout's full size; words the
     // chunk does not hold read as 0.

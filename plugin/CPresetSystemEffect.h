@@ -1,12 +1,14 @@
 #pragma once
 // The effect base of the preset system: the store of 16 presets, the current preset, the
 // template record, the preset operations and the host chunk. The host sees one program
-// whose chunk holds all 16 presets.
+// whose chunk holds all 16 presets. The operations on the store hold the state lock,
+// so two of them never interleave; setParameter only tries it (StateLock.h).
 #include <atomic>
 #include <cstdint>
 
 #include "platform/vst/AudioEffectX.h"
 #include "plugin/PresetRecord.h"
+#include "plugin/StateLock.h"
 
 class EditorLink;
 
@@ -65,7 +67,26 @@ public:
     const PresetRecord& getTemplateRecord() const { return templateRecord; }
     bool isLoadingPreset() const { return loadingPreset.load(std::memory_order_relaxed); }
 
+    // Holds the state lock for a scope, as the preset operations do.  [any thread but the audio thread]
+    class StateScope {
+    public:
+        explicit StateScope(CPresetSystemEffect& fx) : lock(fx.stateLock) { lock.enter(); }
+        ~StateScope() { lock.leave(); }
+        StateScope(const StateScope&) = delete;
+        StateScope& operator=(const StateScope&) = delete;
+
+    private:
+        StateLock& lock;
+    };
+
 protected:
+    // Brings the store and whatever follows the live values back to them, after
+    // setParameter calls that ran beside a holder of the state lock.  [the lock's holder]
+    virtual void syncState() {}
+    // True while this thread applies a preset: its setParameter calls leave the store alone.
+    bool loadingHere() const { return loadingPreset.load(std::memory_order_relaxed) && stateLock.heldHere(); }
+
+    StateLock stateLock{[](void* fx) { static_cast<CPresetSystemEffect*>(fx)->syncState(); }, this};
     PresetRecord* presets = nullptr;
     std::atomic<int64_t> presetNo{0};
     PresetRecord templateRecord;

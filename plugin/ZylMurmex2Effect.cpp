@@ -1,6 +1,8 @@
 #include "plugin/ZylMurmex2Effect.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -86,6 +88,18 @@ void ZylMurmex2Effect::sendActiveSet() {
 }
 
 void ZylMurmex2Effect::setParameter(VstInt32 index, float value) {
+    if (stateLock.tryEnter()) {
+        applyParameter(index, value);
+        stateLock.leave();
+    } else {
+        // Another thread holds the state: go ahead, and leave the sync to whoever ends last.
+        stateLock.beginUnlockedWrite();
+        applyParameter(index, value);
+        stateLock.endUnlockedWrite();
+    }
+}
+
+void ZylMurmex2Effect::applyParameter(VstInt32 index, float value) {
     float v = value;
     if (std::isnan(v)) {
         v = 1.0f;
@@ -94,49 +108,67 @@ void ZylMurmex2Effect::setParameter(VstInt32 index, float value) {
         v = v > 0.0f ? v : 0.0f;
     }
 
-    const bool setA = activeSet.load(std::memory_order_relaxed) == 0;
-    auto keep = [&] { liveValues[index].store(v, std::memory_order_relaxed); };
-    switch (index) {
-    case kFeedIO: keep(); engine->setFeed(switchState(v)); break;
-    case kSelect:
-        keep();
-        activeSet.store(switchState(v), std::memory_order_relaxed);
-        sendActiveSet();
-        break;
-    case kMonoStereo: keep(); engine->setMonoStereo(switchState(v)); break;
-    case kType: keep(); engine->setSpringType(springType(v)); break;
-    case kTimeA: keep(); if (setA) engine->setDecay(v); break;
-    case kHpfA: keep(); if (setA) engine->setHPF(hpfHertz(v)); break;
-    case kPresenA: keep(); if (setA) engine->setPresence(v); break;
-    case kDampA: keep(); if (setA) engine->setDamp(v); break;
-    case kTimeB: keep(); if (!setA) engine->setDecay(v); break;
-    case kHpfB: keep(); if (!setA) engine->setHPF(hpfHertz(v)); break;
-    case kPresenB: keep(); if (!setA) engine->setPresence(v); break;
-    case kDampB: keep(); if (!setA) engine->setDamp(v); break;
-    case kTrimA:
-    case kTrimB:
-        keep();
-        // The inactive trim re-sends the active one unchanged.
-        engine->setTrimLevel(trimGain(live(setA ? kTrimA : kTrimB)));
-        break;
-    case kDiffus: keep(); engine->setDiffusion(v); break;
-    case kSpread: keep(); engine->setSpread((1.0f + v) * 0.5f); break;
-    case kPanBal: keep(); engine->setPanBal(switchState(v)); break;
-    case kPanKnob: keep(); engine->setPan(v); break;
-    case kDry: keep(); engine->setMix(levelGain(v)); break;
-    case kWet: keep(); engine->setOut(levelGain(v)); break;
-    case kQuality: keep(); break;  // read by the audio callback
-    default:
-        if (keepsLiveValue(index)) keep();  // the dummies that only store their value
-        break;
-    }
+    if (keepsLiveValue(index)) liveValues[index].store(v, std::memory_order_relaxed);
+    sendToEngine(index, v);
 
-    if (!loadingPreset.load(std::memory_order_relaxed)) {
+    if (!loadingHere()) {
         if (isGlobalParameter(index) && presets)
             for (int p = 0; p < kNumPresets; ++p) storeValue(presets[p], index, v);
         CPresetSystemEffect::setParameter(index, v);
     }
     if (editorLink) editorLink->setParameter(index, v);
+}
+
+void ZylMurmex2Effect::sendToEngine(int index, float v) {
+    const bool setA = activeSet.load(std::memory_order_relaxed) == 0;
+    switch (index) {
+    case kFeedIO: engine->setFeed(switchState(v)); break;
+    case kSelect:
+        activeSet.store(switchState(v), std::memory_order_relaxed);
+        sendActiveSet();
+        break;
+    case kMonoStereo: engine->setMonoStereo(switchState(v)); break;
+    case kType: engine->setSpringType(springType(v)); break;
+    case kTimeA: if (setA) engine->setDecay(v); break;
+    case kHpfA: if (setA) engine->setHPF(hpfHertz(v)); break;
+    case kPresenA: if (setA) engine->setPresence(v); break;
+    case kDampA: if (setA) engine->setDamp(v); break;
+    case kTimeB: if (!setA) engine->setDecay(v); break;
+    case kHpfB: if (!setA) engine->setHPF(hpfHertz(v)); break;
+    case kPresenB: if (!setA) engine->setPresence(v); break;
+    case kDampB: if (!setA) engine->setDamp(v); break;
+    case kTrimA:
+    case kTrimB:
+        // The inactive trim re-sends the active one unchanged.
+        engine->setTrimLevel(trimGain(live(setA ? kTrimA : kTrimB)));
+        break;
+    case kDiffus: engine->setDiffusion(v); break;
+    case kSpread: engine->setSpread((1.0f + v) * 0.5f); break;
+    case kPanBal: engine->setPanBal(switchState(v)); break;
+    case kPanKnob: engine->setPan(v); break;
+    case kDry: engine->setMix(levelGain(v)); break;
+    case kWet: engine->setOut(levelGain(v)); break;
+    default: break;  // Quality is read by the audio callback; the others reach nothing
+    }
+}
+
+// The live values are what plays: the current preset, the engine and the editor
+// follow them. A global parameter's value goes into every preset, as setParameter
+// puts it there.
+void ZylMurmex2Effect::syncState() {
+    const long current = getPresetNo();
+    for (int i = 0; i < kNumParams; ++i) {
+        if (!keepsLiveValue(i)) continue;
+        const float v = live(i);
+        sendToEngine(i, v);
+        if (presets && std::bit_cast<uint32_t>(storedValue(presets[current], i)) != std::bit_cast<uint32_t>(v)) {
+            if (isGlobalParameter(i))
+                for (int p = 0; p < kNumPresets; ++p) storeValue(presets[p], i, v);
+            else
+                storeValue(presets[current], i, v);
+        }
+        if (editorLink) editorLink->setParameter(i, v);
+    }
 }
 
 float ZylMurmex2Effect::getParameter(VstInt32 index) {

@@ -53,8 +53,13 @@ public:
     // The engine set by the constructor; never null afterwards.
     MurmexAlg* getEngine() { return engine; }
 
+protected:
+    void syncState() override;
+
 private:
     float live(int index) const { return liveValues[index].load(std::memory_order_relaxed); }
+    void applyParameter(VstInt32 index, float value);
+    void sendToEngine(int index, float v);
     void sendActiveSet();
 
     MurmexAlg* engine = nullptr;

@@ -23,6 +23,8 @@ inline float guard(float v) {
 
 #include <emmintrin.h>
 
+#include "engine/FloatRules.h"
+
 namespace zyl::simd {
 
 // guardExact on four lanes.
@@ -38,7 +40,7 @@ inline __m128 guardExact4(__m128 v) {
 
 // The guard on four lanes: each lane gets exactly what guard() gives it.
 inline __m128 guard4(__m128 v) {
-    const __m128 magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    const __m128 magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(kMagnitudeBits)));
     if (__builtin_expect(_mm_movemask_ps(_mm_cmpgt_ps(magnitude, _mm_set1_ps(kGuardIdentityAbove))) == 0xf, 1))
         return v;
     return guardExact4(v);

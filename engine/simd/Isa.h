@@ -3,6 +3,8 @@
 // same bits: each lane keeps its own sum order and no level fuses a multiply
 // with an add.
 
+#include "engine/FloatRules.h"
+
 namespace zyl::simd {
 
 enum class Isa { Sse2 = 0, Avx2 = 1, Avx512 = 2 };

@@ -31,8 +31,8 @@ struct Sse2 {
     static T guard(T v) { return guardExact4(v); }
     static T set1(float x) { return _mm_set1_ps(x); }
     static T min(T a, T b) { return _mm_min_ps(a, b); }
-    static T abs(T v) { return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))); }
-    static T notFinite(T v) { return _mm_cmpnle_ps(abs(v), _mm_set1_ps(3.4028234663852886e38f)); }
+    static T abs(T v) { return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(kMagnitudeBits))); }
+    static T notFinite(T v) { return _mm_cmpnle_ps(abs(v), _mm_set1_ps(kLargestFinite)); }
     static T lessOrEqual(T a, T b) { return _mm_cmple_ps(a, b); }
     static T either(T a, T b) { return _mm_or_ps(a, b); }
     static bool any(T m) { return _mm_movemask_ps(m) != 0; }

@@ -43,8 +43,8 @@ struct Avx2 {
     }
     static T set1(float x) { return _mm256_set1_ps(x); }
     static T min(T a, T b) { return _mm256_min_ps(a, b); }
-    static T abs(T v) { return _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff))); }
-    static T notFinite(T v) { return _mm256_cmp_ps(abs(v), _mm256_set1_ps(3.4028234663852886e38f), _CMP_NLE_UQ); }
+    static T abs(T v) { return _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(kMagnitudeBits))); }
+    static T notFinite(T v) { return _mm256_cmp_ps(abs(v), _mm256_set1_ps(kLargestFinite), _CMP_NLE_UQ); }
     static T lessOrEqual(T a, T b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
     static T either(T a, T b) { return _mm256_or_ps(a, b); }
     static bool any(T m) { return _mm256_movemask_ps(m) != 0; }

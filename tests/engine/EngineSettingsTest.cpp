@@ -303,3 +303,29 @@ TEST(EngineLifecycle, AfterSuspendAndResumeTheEngineIsSilent) {
         }
     }
 }
+
+// A setting takes effect as it was requested: a repeated value applies again (the
+// high-pass leaves its 10 Hz start for the 20 Hz it reads), and a damping requested
+// before a rate change keeps the rate it was requested at, until the next setDamp.
+TEST(EngineSettings, RequestsApplyAsTheyWereMade) {
+    MurmexAlg e;
+    MurmexProbe p(e);
+    e.setHPF(20.0f);
+    EXPECT_NEAR(p.hpfCoef(), 0.0033924, 0.5e-7);
+
+    auto dampAt = [](float rate, float hz) {
+        SingleSpringAlg s(11025.0f, 4.0f, 39.1f, 29.0f, 1.0f);
+        s.setSampleRate(rate, rate);
+        s.setHighDampFreq(hz);
+        return SpringProbe(s).dampCoef();
+    };
+    const float f = static_cast<float>(400.0 * std::pow(12.5, 0.8));
+    e.setDamp(0.8f);
+    e.setSampleRate(96000.0f);  // inner rate 12000
+    e.resume();
+    innerFrames(e, 2);
+    EXPECT_EQ(SpringProbe(p.spring(3)).dampCoef(), dampAt(11025.0f, f));
+    e.setDamp(0.8f);
+    innerFrames(e, 2);
+    EXPECT_EQ(SpringProbe(p.spring(3)).dampCoef(), dampAt(12000.0f, f));
+}

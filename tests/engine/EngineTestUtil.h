@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "EngineProbe.h"
+#include "EngineStateProbe.h"
 #include "engine/straightforward/MurmexAlg.h"
 #include "tests/support/Seed.h"
 

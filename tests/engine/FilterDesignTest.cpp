@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "EngineProbe.h"
+#include "EngineStateProbe.h"
 #include "engine/FilterDesigns.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "EngineProbe.h"
+#include "EngineStateProbe.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "EngineProbe.h"
+#include "EngineStateProbe.h"
 
 namespace {
 

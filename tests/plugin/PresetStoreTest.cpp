@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "plugin/FactoryPresets.h"
 #include "tests/plugin/TestSupport.h"
@@ -105,6 +106,49 @@ TEST(PresetApplication, GlobalValuesAreNotSpreadAndNumbersOutsideTheStoreAreRefu
     fx->setPresetNo(-1);
     EXPECT_EQ(fx->getPresetNo(), 1);
     EXPECT_TRUE(hostCalls().empty());
+}
+
+// While a preset is applied, another thread's setParameter is its own change, not part
+// of the load: afterwards the live value, the current preset and the engine agree,
+// whether the change came before the load reached its index or after. The change is
+// made from inside the host's automation callback of the load, on a thread of its own.
+struct Interruption {
+    ZylMurmex2Effect* fx = nullptr;
+    int atIndex = 0;  // the load's automation message that triggers it
+    int index = 0;
+    float value = 0.0f;
+};
+Interruption interruption;
+
+VstIntPtr interruptingHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+    Interruption& i = interruption;
+    if (opcode == audioMasterAutomate && i.fx && index == i.atIndex) {
+        ZylMurmex2Effect* fx = i.fx;
+        i.fx = nullptr;
+        std::thread([&] { fx->setParameter(i.index, i.value); }).join();
+    }
+    return recordingHost(effect, opcode, index, value, ptr, opt);
+}
+
+TEST(PresetApplication, AnotherThreadsChangeDuringALoadLeavesValuesStoreAndEngineTogether) {
+    for (int index : {4, 6, 13, 16}) {  // before and after index 12 of the load; none global
+        SCOPED_TRACE(index);
+        ZylMurmex2Effect fx(interruptingHost);
+        interruption = {&fx, 12, index, 0.123f};
+        fx.setPresetNo(3);
+        ASSERT_EQ(interruption.fx, nullptr);
+        for (int i = 0; i < 25; ++i) {
+            if (fx.isDummy(i)) continue;
+            EXPECT_EQ(fx.getParameter(i), zyl::storedValue(fx.getPresets()[3], i)) << i;
+        }
+        // Set A plays.
+        EXPECT_EQ(fake_engine::last("setDecay"), fx.getParameter(4));
+        EXPECT_EQ(fake_engine::last("setPresence"), fx.getParameter(6));
+        EXPECT_EQ(fake_engine::last("setDamp"), fx.getParameter(7));
+        EXPECT_EQ(fake_engine::last("setDiffusion"), fx.getParameter(16));
+        // Later in the load the change is already in the preset that is read.
+        EXPECT_EQ(fx.getParameter(index), 0.123f);
+    }
 }
 
 TEST(PresetNames, SettersCutAndPad) {

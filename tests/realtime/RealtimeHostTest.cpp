@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "tests/host/HostTestSupport.h"
@@ -78,6 +80,29 @@ TEST(Realtime, ProcessingAndAutomationNeverBlock) {
                 }
                 for (int i = 0; i < kFrames; ++i) ASSERT_TRUE(std::isfinite(ol[static_cast<size_t>(i)]));
             }
+}
+
+// While another thread loads chunks (and so holds the effect's state lock), the
+// callback's parameter changes go ahead without it and without waiting.
+TEST(Realtime, AutomationDuringChunkLoadsNeverBlocks) {
+    auto p = startedInstance();
+    AEffect* fx = p->effect();
+    const std::vector<char> chunk = p->getChunk();
+    std::atomic<bool> stop{false};
+    std::thread loader([&] {
+        while (!stop.load()) EXPECT_EQ(p->setChunk(chunk), 0);
+    });
+    constexpr int kFrames = 128;
+    std::vector<float> l(kFrames, 0.1f), r(kFrames, -0.1f), ol(kFrames), orr(kFrames);
+    float* in[2] = {l.data(), r.data()};
+    float* out[2] = {ol.data(), orr.data()};
+    for (int n = 0; n < 400; ++n) {
+        const float v = static_cast<float>(n % 10) / 10.0f;
+        const Automation automation[] = {{1, n % 2 ? 1.0f : 0.0f}, {4, v}, {6, v}, {12, 1.0f - v}, {22, v}};
+        audioCallback(fx, in, out, kFrames, automation, static_cast<int>(std::size(automation)));
+    }
+    stop.store(true);
+    loader.join();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Test access to the engine's inner state.
+// Test access to the engine's inner state: friends of the engine classes.
 
 #include <cmath>
 #include <cstdint>
@@ -58,50 +58,60 @@ private:
 class MurmexProbe {
 public:
     explicit MurmexProbe(MurmexAlg& e) : e(e) {}
-    SingleSpringAlg& spring(int i) { return *e.springs[i]; }
+    // The readers of derived values apply the pending requests first, as the next
+    // block would.
+    void settle() const { e.applySettings(); }
+    SingleSpringAlg& spring(int i) {
+        settle();
+        return *e.bank.springs[i];
+    }
     float sampleRate() const { return e.sampleRate; }
     int rateIndex() const { return e.rateIndex; }
-    float hpfCoef() const { return e.hpfCoef; }
-    float hpfFreq() const { return e.hpfFreq; }
-    int feed() const { return e.feed; }
-    int feedGate() const { return e.feedGate; }
-    float b0() const { return e.b0; }
-    float b1() const { return e.b1; }
-    float b2() const { return e.b2; }
-    float a1() const { return e.a1; }
-    float a2() const { return e.a2; }
-    float presenceGain() const { return e.presenceGain; }
-    int& fadeState() { return e.fadeState; }
-    float& fadeGain() { return e.fadeGain; }
-    int currentType() const { return e.currentType; }
-    int targetType() const { return e.targetType; }
-    int phaseCounter() const { return e.phaseCounter; }
-    int outIndex() const { return e.outIndex; }
-    float& dryGain() { return e.dryGain; }
-    float& pan() { return e.pan; }
-    float dryTarget() const { return e.dryTarget; }
-    float wetGain() const { return e.wetGain; }
-    float spread() const { return e.spread; }
-    void setDryMeter(float v) { e.dryMeter = v; }
-    float dryMeter() const { return e.dryMeter; }
-    float wetMeter() const { return e.wetMeter; }
-    void setWetMeter(float v) { e.wetMeter = v; }
-    float* outRingL() { return e.outRingL; }
-    float* outRingR() { return e.outRingR; }
-    float* preRingL() { return e.preRingL; }
-    float* postRingR() { return e.postRingR; }
-    float* presenceStateL() { return e.presenceStateL; }
-    float& hpfStateR() { return e.hpfStateR; }
+    float hpfCoef() const { return settle(), e.conditioning.hpfCoef; }
+    float hpfFreq() const { return e.conditioning.hpfFreq.latest(); }
+    int feed() const { return e.conditioning.feed.latest(); }
+    int feedGate() const { return settle(), e.conditioning.feedGate; }
+    float b0() const { return settle(), e.conditioning.b0; }
+    float b1() const { return settle(), e.conditioning.b1; }
+    float b2() const { return settle(), e.conditioning.b2; }
+    float a1() const { return settle(), e.conditioning.a1; }
+    float a2() const { return settle(), e.conditioning.a2; }
+    float presenceGain() const { return settle(), e.conditioning.presenceGain; }
+    int& fadeState() { return e.fade.fadeState; }
+    float& fadeGain() { return e.fade.fadeGain; }
+    int currentType() const { return e.fade.currentType; }
+    int targetType() const { return e.fade.targetType; }
+    int phaseCounter() const { return e.decimation.phaseCounter; }
+    int outIndex() const { return e.interpolation.outIndex; }
+    float& dryGain() { return e.smoothing.dryGain; }
+    float& pan() { return e.smoothing.pan; }
+    float dryTarget() const { return e.smoothing.dryTarget; }
+    float wetGain() const { return e.smoothing.wetGain; }
+    float spread() const { return e.smoothing.spread; }
+    void setDryMeter(float v) { e.meters.dryMeter = v; }
+    float dryMeter() const { return e.meters.dryMeter; }
+    float wetMeter() const { return e.meters.wetMeter; }
+    void setWetMeter(float v) { e.meters.wetMeter = v; }
+    float* outRingL() { return e.interpolation.outRingL; }
+    float* outRingR() { return e.interpolation.outRingR; }
+    float* preRingL() { return e.rates.preRingL; }
+    float* postRingR() { return e.rates.postRingR; }
+    float* presenceStateL() { return e.conditioning.presenceStateL; }
+    float& hpfStateR() { return e.conditioning.hpfStateR; }
     const float* baseInL() const { return e.baseInL; }
-    const float* decTaps() const { return e.decTaps; }
-    const float* interpTaps() const { return e.interpTaps; }
-    const float* halfbandTaps() const { return e.halfbandTaps; }
-    const float* taps160() const { return e.taps160; }
-    void setHpfCoef(float c) { e.hpfCoef = c; }
-    int preFill() const { return e.preFill; }
+    const float* decTaps() const { return e.decimation.decTaps; }
+    const float* interpTaps() const { return e.interpolation.interpTaps; }
+    const float* halfbandTaps() const { return e.rates.halfbandTaps; }
+    const float* taps160() const { return e.rates.taps160; }
+    void setHpfCoef(float c) {
+        settle();
+        e.conditioning.hpfCoef = c;
+    }
+    int preFill() const { return e.rates.preFill; }
 
     // The inner-frame routing alone, with the full or low-CPU step.
     bool runSprings(bool lowCpu, int type, float L, float R, float g, float& wl, float& wr) {
+        settle();
         return lowCpu ? e.runSprings<&SingleSpringAlg::processFrameLowCPU>(type, L, R, g, wl, wr)
                       : e.runSprings<&SingleSpringAlg::processFrame>(type, L, R, g, wl, wr);
     }
