@@ -73,6 +73,8 @@ void forEachBlock(const char* body, const newpresetheader* header, bool swap, Vi
 int CPresetSystemEditor::PresetToBuffer(char** out) {
     CPresetSystemEffect* fx = presetEffect;
     if (!fx) return 0;
+    // One whole state: no chunk load or preset change lands half-way through the image.
+    CPresetSystemEffect::StateScope scope(*fx);
     const int32_t id = fx->getUniqueID();
     PresetRecord* store = fx->getPresets();
     if (!store) return 0;
@@ -93,6 +95,8 @@ int CPresetSystemEditor::PresetToBuffer(char** out) {
 int CPresetSystemEditor::BankToBuffer(char** out) {
     CPresetSystemEffect* fx = presetEffect;
     if (!fx) return 0;
+    // One whole state: no chunk load or preset change lands half-way through the image.
+    CPresetSystemEffect::StateScope scope(*fx);
     const int32_t id = fx->getUniqueID();
     PresetRecord* store = fx->getPresets();
     if (!store) return 0;
@@ -302,6 +306,9 @@ CPresetSystemEditor::ImageResult CPresetSystemEditor::readImage(const char* data
     CPresetSystemEffect* fx = presetEffect;
     if (!fx || !data) return ImageResult::notOurs;
     if (length > static_cast<size_t>(kMaxImageSize)) return ImageResult::tooLarge;
+    // A file, memory or default load is one state operation, like a chunk load: two at
+    // once leave one of them.
+    CPresetSystemEffect::StateScope scope(*fx);
     if (length <= 4) return ImageResult::damaged;
     const int64_t size = static_cast<int64_t>(length);
     const uint32_t id = static_cast<uint32_t>(fx->getUniqueID());

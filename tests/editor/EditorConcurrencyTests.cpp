@@ -89,7 +89,9 @@ TEST_F(EditorTest, RenamesAndChunkRestoresDuringOpenAndCloseCycles) {
         char name[25];
         zyl::readNameText(fx->getPresets()[p], name);
         EXPECT_STREQ(editor->getPresetMenu()->getEntry(p)->getTitle(), name) << p;
-        if (p == current) EXPECT_STREQ(editor->getPresetNameEdit()->getText(), name);
+        if (p == current) {
+            EXPECT_STREQ(editor->getPresetNameEdit()->getText(), name);
+        }
     }
 }
 

@@ -269,7 +269,9 @@ TEST_F(StripTest, ManualButtonOpensTheManualOrSaysItCannot) {
         screen()->release(centre(kManualTag));
         editor->idle();
         ASSERT_EQ(alerts().size(), c.alertShown ? 1u : 0u) << c.what;
-        if (c.alertShown) EXPECT_EQ(alerts()[0], alert);
+        if (c.alertShown) {
+            EXPECT_EQ(alerts()[0], alert);
+        }
         // The path reaches the viewer as one argument, spaces and all.
         EXPECT_EQ(programs.arguments("xdg-open"),
                   c.manualThere ? std::vector<std::string>{manual} : std::vector<std::string>{})
