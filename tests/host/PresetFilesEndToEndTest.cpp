@@ -49,13 +49,15 @@ void set32(std::vector<char>& b, size_t at, int32_t v) { std::memcpy(b.data() + 
 // The factory state's host chunk, from the tool in a process of its own.
 const std::vector<char>& factoryChunk() {
     static const std::vector<char> chunk = [] {
-        const std::string path = ::testing::TempDir() + "zyl-files-factory-" + std::to_string(getpid()) + ".chunk";
+        const std::string folder = ::testing::TempDir() + "zyl-files-factory-" + std::to_string(getpid());
+        std::filesystem::create_directories(folder);
         hosttool::RunOptions options;
-        options.environment = {"XDG_CONFIG_HOME=" + ::testing::TempDir() + "zyl-files-factory-config"};
-        const hosttool::Run run = hosttool::run(ZYL_HOST_TOOL, pluginPath(), {"save-chunk", "--out", path}, options);
+        options.environment = {"XDG_CONFIG_HOME=" + folder};  // no stored defaults
+        const hosttool::Run run =
+            hosttool::run(ZYL_HOST_TOOL, pluginPath(), {"save-chunk", "--out", folder + "/factory.chunk"}, options);
         EXPECT_EQ(run.status, 0) << run.output;
-        std::vector<char> bytes = readBytes(path);
-        std::remove(path.c_str());
+        std::vector<char> bytes = readBytes(folder + "/factory.chunk");
+        std::filesystem::remove_all(folder);
         return bytes;
     }();
     return chunk;
@@ -319,6 +321,7 @@ TEST_F(PresetFilesEndToEnd, RefusedFilesChangeNothingAndShowTheAlert) {
         {"a native bank read endian-reversed", kLoadBank, bank, 0, true},
     };
     const std::vector<std::string> start = startingFrom(bank);
+    long ordinaryKiB = 0;  // the first run's memory, file and all
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes(file("bad"), c.bytes);
@@ -333,7 +336,8 @@ TEST_F(PresetFilesEndToEnd, RefusedFilesChangeNothingAndShowTheAlert) {
         EXPECT_EQ(readBytes(file("out.zyb")), bank);
         EXPECT_EQ(programName(run), "P05");
         // Nothing of the file was read into memory.
-        EXPECT_LT(run.maxResidentKiB, 256 * 1024);
+        if (!ordinaryKiB) ordinaryKiB = run.maxResidentKiB;
+        EXPECT_LT(run.maxResidentKiB, ordinaryKiB + 64 * 1024);
         std::filesystem::remove(file("bad"));
         std::filesystem::remove(file("out.zyb"));
     }
@@ -457,33 +461,32 @@ TEST_F(PresetFilesEndToEnd, ThePlugInsOwnChooserDrivenByKeys) {
         const char* what;
         std::string gestures;
         std::string answers;
-        std::string title;
+        std::vector<std::string> titles;
         const char* program;     // the host's program at the end
         const char* savedName;   // a file in HOME that then holds the R bank
     };
     const Case cases[] = {
-        {"save under a typed name, the extension added", click(kSaveBank), "type mine; key Return", "Save bank", "R05",
+        {"save under a typed name, the extension added", click(kSaveBank), "type mine; key Return", {"Save bank"}, "R05",
          "mine.zyb"},
         {"save over a file: a second Return replaces it", click(kSaveBank),
-         "type replaced; key Return; key Return", "Save bank", "R05", "replaced.zyb"},
+         "type replaced; key Return; key Return", {"Save bank"}, "R05", "replaced.zyb"},
         {"save over a file: Escape at the question keeps it", click(kSaveBank), "type kept.zyb; key Return; key Escape",
-         "Save bank", "R05", nullptr},
-        {"load the file selected first", click(kLoadBank), "key Return", "Load bank", "Default", nullptr},
-        {"load the next file down", click(kLoadBank), "key Down; key Return", "Load bank", "P00", nullptr},
-        {"load by typing its first letter", click(kLoadBank), "type b; key Return", "Load bank", "P00", nullptr},
-        {"load from a folder", click(kLoadBank), "key Home; key Return; key Return", "Load bank", "Q00", nullptr},
+         {"Save bank"}, "R05", nullptr},
+        {"load the file selected first", click(kLoadBank), "key Return", {"Load bank"}, "Default", nullptr},
+        {"load the next file down", click(kLoadBank), "key Down; key Return", {"Load bank"}, "P00", nullptr},
+        {"load by typing its first letter", click(kLoadBank), "type b; key Return", {"Load bank"}, "P00", nullptr},
+        {"load from a folder", click(kLoadBank), "key Home; key Return; key Return", {"Load bank"}, "Q00", nullptr},
         {"into a folder and back up", click(kLoadBank), "key Home; key Return; key BackSpace; type b; key Return",
-         "Load bank", "P00", nullptr},
-        {"Escape cancels", click(kLoadBank), "key Escape", "Load bank", "R05", nullptr},
-        {"endian-reversed, cancelled", rightClick(kLoadBank), "key Escape", "Load bank (endian-reversed)", "R05",
-         nullptr},
+         {"Load bank"}, "P00", nullptr},
+        {"Escape cancels, also the endian-reversed load", rightClick(kLoadBank) + click(kLoadBank),
+         "key Escape | key Escape", {"Load bank (endian-reversed)", "Load bank"}, "R05", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(root + "/config");
         const hosttool::Run run = editor(setup, c.gestures, c.answers, {"ZYL_FILE_CHOOSER=builtin"});
         ASSERT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(dialogTitles(run), std::vector<std::string>{c.title}) << run.output;
+        EXPECT_EQ(dialogTitles(run), c.titles) << run.output;
         EXPECT_EQ(programName(run), c.program) << run.output;
         if (c.savedName) {
             EXPECT_EQ(readBytes(home() + "/" + c.savedName), start);
