@@ -421,8 +421,9 @@ TEST_F(PresetFilesEndToEnd, TheDesktopChoosersGetTheirArguments) {
         std::filesystem::remove_all(root + "/config");
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        // Two saves chosen, two loads cancelled; then two saves cancelled in a new process.
-        programs.addAnswering(c.chooser, {folder + "/all.zyb", folder + "/one.zyl"});
+        // Two saves chosen; a load answered with a path that is not whole, which counts as
+        // cancelled, and one cancelled; then two saves cancelled in a new process.
+        programs.addAnswering(c.chooser, {folder + "/all.zyb", folder + "/one.zyl", "all.zyb"});
         const std::vector<std::string> env = {std::string("ZYL_FILE_CHOOSER=") + c.chooser};
         const hosttool::Run first = editor({}, click(kSaveBank) + click(kSavePreset) + click(kLoadBank) +
                                                rightClick(kLoadPreset),
