@@ -5,10 +5,7 @@
 // one: tests/support/Display.h).
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 #include <sys/stat.h>
 
@@ -23,54 +20,17 @@
 #include <vector>
 
 #include "tests/support/Display.h"
-
-extern char** environ;
+#include "tests/support/HostToolRun.h"
 
 namespace {
 
-struct HostRun {
-    int status = -1;
-    std::string output;
-};
+using HostRun = hosttool::Run;
 
-// Runs the host tool with `arguments` (and `environment` entries NAME=VALUE over ours)
-// and what it prints on standard output.
+// Runs the host tool with `arguments` (and `environment` entries NAME=VALUE over ours).
 HostRun runHost(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
-    // One file per test: ctest runs the tests side by side.
-    const std::string out = ::testing::TempDir() + "zyl-host-" +
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
-    std::vector<std::string> all = {ZYL_HOST_TOOL, ZYL_PLUGIN};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> env = environment;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        bool replaced = false;
-        for (const std::string& mine : environment) replaced = replaced || mine.rfind(name + "=", 0) == 0;
-        if (!replaced) env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    HostRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream f(out);
-    std::stringstream text;
-    text << f.rdbuf();
-    run.output = text.str();
-    return run;
+    hosttool::RunOptions options;
+    options.environment = environment;
+    return hosttool::run(ZYL_HOST_TOOL, ZYL_PLUGIN, arguments, options);
 }
 
 class EditorWindowEndToEnd : public ::testing::Test {

@@ -71,25 +71,48 @@ inline void reverseAt(std::vector<char>& b, size_t at) {
     std::reverse(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at) + 4);
 }
 
-// The chunk as a machine of the other byte order writes it: every 32-bit field reversed,
-// the kind byte and the 24 name bytes of each name block left alone.
+// The blocks of the image that starts at `at` (its 41-byte header, then blocks of type,
+// size and preset before their payload): visit(position of the block, type, size, preset).
+template <typename Visit>
+void forEachImageBlock(const std::vector<char>& b, size_t at, Visit visit) {
+    const int32_t blocks = get32(b, at + 13);
+    size_t pos = at + 41;
+    for (int32_t k = 0; k < blocks && pos + 12 <= b.size(); ++k) {
+        const int32_t type = get32(b, pos), size = get32(b, pos + 4), preset = get32(b, pos + 8);
+        if (size < 0 || pos + 12 + static_cast<size_t>(size) > b.size()) return;
+        visit(pos, type, size, preset);
+        pos += 12 + static_cast<size_t>(size);
+    }
+}
+
+// The image (from `at` on) as a machine of the other byte order writes it: every 32-bit
+// field reversed, the kind byte and the 24 name bytes of each name block left alone.
+inline void reverseImageAt(std::vector<char>& b, size_t at) {
+    const std::vector<char> native = b;
+    reverseAt(b, at);
+    for (size_t field = at + 5; field < at + 41; field += 4) reverseAt(b, field);
+    forEachImageBlock(native, at, [&](size_t pos, int32_t type, int32_t size, int32_t) {
+        for (size_t field = pos; field < pos + 12; field += 4) reverseAt(b, field);
+        const size_t payload = pos + 12;
+        for (size_t field = type == 0 ? payload + 24 : payload; field + 4 <= payload + static_cast<size_t>(size);
+             field += 4)
+            reverseAt(b, field);
+    });
+}
+
+inline std::vector<char> otherByteOrderImage(const std::vector<char>& image) {
+    std::vector<char> b = image;
+    reverseImageAt(b, 0);
+    return b;
+}
+
+// The chunk as a machine of the other byte order writes it: its two head words, then
+// the bank image.
 inline std::vector<char> otherByteOrderChunk(const std::vector<char>& chunk) {
     std::vector<char> b = chunk;
     reverseAt(b, 0);
     reverseAt(b, 4);
-    reverseAt(b, 8);
-    for (size_t at = 8 + 5; at < 8 + 41; at += 4) reverseAt(b, at);
-    const int32_t blocks = get32(chunk, 8 + 13);
-    size_t pos = 8 + 41;
-    for (int32_t k = 0; k < blocks && pos + 12 <= chunk.size(); ++k) {
-        const int32_t type = get32(chunk, pos);
-        const int32_t size = get32(chunk, pos + 4);
-        for (size_t at = pos; at < pos + 12; at += 4) reverseAt(b, at);
-        const size_t payload = pos + 12;
-        for (size_t at = type == 0 ? payload + 24 : payload; at + 4 <= payload + static_cast<size_t>(size); at += 4)
-            reverseAt(b, at);
-        pos = payload + static_cast<size_t>(size);
-    }
+    reverseImageAt(b, 8);
     return b;
 }
 
@@ -97,13 +120,9 @@ inline std::vector<char> otherByteOrderChunk(const std::vector<char>& chunk) {
 // where it has no block).
 inline std::vector<float> chunkValues(const std::vector<char>& chunk, int preset) {
     std::vector<float> v(25, std::nanf(""));
-    const int32_t blocks = get32(chunk, 8 + 13);
-    size_t pos = 8 + 41;
-    for (int32_t k = 0; k < blocks && pos + 12 <= chunk.size(); ++k) {
-        const int32_t type = get32(chunk, pos), size = get32(chunk, pos + 4), index = get32(chunk, pos + 8);
+    forEachImageBlock(chunk, 8, [&](size_t pos, int32_t type, int32_t, int32_t index) {
         if (type == 1 && index == preset) v[static_cast<size_t>(get32(chunk, pos + 12))] = getFloat(chunk, pos + 24);
-        pos += 12 + static_cast<size_t>(size);
-    }
+    });
     return v;
 }
 

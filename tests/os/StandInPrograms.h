@@ -42,13 +42,50 @@ public:
         writeFile(file, script);
         chmod(file.c_str(), 0755);
     }
+    // A program `name` that answers its runs in turn, as a file chooser does: run k (from 1)
+    // prints answers[k - 1] and a newline and exits 0; an empty answer, or a run beyond the
+    // list, exits 1 (cancelled). arguments(name, k) is what run k got.
+    void addAnswering(const std::string& name, const std::vector<std::string>& answers) {
+        const std::string base = folder + "/" + name;
+        // The runs of an earlier answering program of that name are forgotten.
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string file = entry.path().filename().string();
+            if (file == name + ".runs" || file.rfind(name + ".answer.", 0) == 0 || file.rfind(name + ".args.", 0) == 0)
+                std::filesystem::remove(entry.path(), error);
+        }
+        for (size_t k = 0; k < answers.size(); ++k)
+            if (!answers[k].empty()) writeFile(base + ".answer." + std::to_string(k + 1), answers[k] + "\n");
+        std::string script = "#!/bin/sh\n";
+        script += "run=$(( $(/bin/cat '" + base + ".runs' 2>/dev/null || echo 0) + 1 ))\n";
+        script += "echo $run > '" + base + ".runs'\n";
+        script += "printf '%s\\0' \"$@\" > '" + base + ".args.'$run\n";
+        script += "[ -f '" + base + ".answer.'$run ] || exit 1\n";
+        script += "/bin/cat '" + base + ".answer.'$run\n";
+        writeFile(base, script);
+        chmod(base.c_str(), 0755);
+    }
     // Leaves only the given PATH: no program of the system is found.
     void hideSystemPrograms() { setenv("PATH", folder.c_str(), 1); }
 
     std::string argumentsOf(const std::string& name) const { return folder + "/" + name + ".args"; }
     // What the last run of `name` got, argv[1] onwards; empty when it did not run.
-    std::vector<std::string> arguments(const std::string& name) const {
-        std::ifstream in(argumentsOf(name), std::ios::binary);
+    std::vector<std::string> arguments(const std::string& name) const { return argumentsIn(argumentsOf(name)); }
+    // What run k (from 1) of a program of addAnswering got; empty when it did not run.
+    std::vector<std::string> arguments(const std::string& name, int run) const {
+        return argumentsIn(folder + "/" + name + ".args." + std::to_string(run));
+    }
+    bool ran(const std::string& name) const { return access(argumentsOf(name).c_str(), F_OK) == 0; }
+    const std::string& getFolder() const { return folder; }
+
+    static void writeFile(const std::string& path, const std::string& content) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << content;
+    }
+
+private:
+    static std::vector<std::string> argumentsIn(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
         const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<std::string> list;
         size_t start = 0;
@@ -60,15 +97,7 @@ public:
         }
         return list;
     }
-    bool ran(const std::string& name) const { return access(argumentsOf(name).c_str(), F_OK) == 0; }
-    const std::string& getFolder() const { return folder; }
 
-    static void writeFile(const std::string& path, const std::string& content) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << content;
-    }
-
-private:
     std::string folder;
     std::string oldPath;
 };

@@ -221,9 +221,11 @@ void pressKey(Display* display, KeySym sym, unsigned int modifiers) {
 
 
 // Answers the dialogs the plug-in opens while the host waits in its call (an alert, a file
-// chooser): each new top-level window that is not the host's and not a pop-up is
-// reported, photographed when asked, and given the keys of the next answer. It runs on
-// a thread of its own with a connection of its own.
+// chooser): each top-level window that is mapped after the start, is not the host's and is
+// not a pop-up is reported, photographed when asked, and given the keys of the next answer.
+// It runs on a thread of its own with a connection of its own, and follows the root's
+// map and destroy events in order: each dialog comes on a connection of its own, so the
+// next one may well be given the window number of the last.
 class DialogWatcher {
 public:
     DialogWatcher(std::vector<std::vector<Gesture>> answers, std::string shotPrefix)
@@ -233,7 +235,8 @@ public:
     void start() {
         display = XOpenDisplay(nullptr);
         if (!display) return;
-        known = topLevelWindows();
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        XSync(display, False);
         thread = std::thread([this] { run(); });
     }
     void stop() {
@@ -246,31 +249,18 @@ public:
     }
 
 private:
-    std::set<Window> topLevelWindows() {
-        Window root = 0, up = 0, *children = nullptr;
-        unsigned int count = 0;
-        std::set<Window> out;
-        if (XQueryTree(display, DefaultRootWindow(display), &root, &up, &children, &count))
-            out.insert(children, children + count);
-        if (children) XFree(children);
-        return out;
-    }
-
     void run() {
         while (!stopping.load()) {
-            usleep(20000);
-            for (Window w : topLevelWindows()) {
-                if (known.count(w)) continue;
-                XWindowAttributes a{};
-                if (!XGetWindowAttributes(display, w, &a)) continue;
-                if (a.override_redirect) {  // a pop-up list, not a dialog
-                    known.insert(w);
-                    continue;
-                }
-                if (a.map_state != IsViewable) continue;  // not yet shown
-                known.insert(w);
-                answer(w, a.width, a.height);
+            if (!XPending(display)) {
+                usleep(10000);
+                continue;
             }
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type != MapNotify || e.xmap.override_redirect) continue;  // a pop-up list is no dialog
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(display, e.xmap.window, &a)) continue;  // gone already
+            answer(e.xmap.window, a.width, a.height);
         }
     }
 
@@ -281,9 +271,11 @@ private:
         std::printf("dialog %d: \"%s\" %d x %d\n", dialogs, name ? name : "", width, height);
         std::fflush(stdout);
         if (name) XFree(name);
-        usleep(200000);  // shown and painted
-        if (!shotPrefix.empty())
+        // Keys reach it once it is mapped; its pixels once it has painted.
+        if (!shotPrefix.empty()) {
+            usleep(200000);
             writeWindowPng(display, w, width, height, shotPrefix + std::to_string(dialogs) + ".png");
+        }
         const size_t k = static_cast<size_t>(dialogs - 1);
         if (k >= answers.size()) return;  // left for the user
         XSetInputFocus(display, w, RevertToPointerRoot, CurrentTime);
@@ -301,7 +293,6 @@ private:
     std::vector<std::vector<Gesture>> answers;
     std::string shotPrefix;
     Display* display = nullptr;
-    std::set<Window> known;
     std::thread thread;
     std::atomic<bool> stopping{false};
     int dialogs = 0;
