@@ -510,10 +510,11 @@ private:
 
     // A key as a host forwards it to the editor; prints the editor's answer.
     void editKey(const std::string& name, int character, int virtualKey, unsigned int modifiers) {
-        float mods = 0;
-        if (modifiers & ShiftMask) mods += MODIFIER_SHIFT;
-        if (modifiers & Mod1Mask) mods += MODIFIER_ALTERNATE;
-        if (modifiers & ControlMask) mods += MODIFIER_CONTROL;
+        int bits = 0;
+        if (modifiers & ShiftMask) bits |= MODIFIER_SHIFT;
+        if (modifiers & Mod1Mask) bits |= MODIFIER_ALTERNATE;
+        if (modifiers & ControlMask) bits |= MODIFIER_CONTROL;
+        const float mods = static_cast<float>(bits);  // the dispatcher's opt carries them
         const VstIntPtr down = plugin.dispatch(effEditKeyDown, character, virtualKey, nullptr, mods);
         plugin.dispatch(effEditKeyUp, character, virtualKey, nullptr, mods);
         std::printf("editkey %s: %d\n", name.c_str(), down ? 1 : 0);
