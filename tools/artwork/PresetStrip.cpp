@@ -164,26 +164,31 @@ void drawRockerStrip(Canvas& canvas, int frameHeight) {
     }
 }
 
-void drawIconButtonStrip(Canvas& canvas, int frameHeight, StripIcon icon) {
+namespace {
+// The three states of a strip button, normal, hover and pressed, one under the
+// other; `glyph` draws what the button shows at its centre.
+template <typename Glyph>
+void drawButtonStrip(Canvas& canvas, int frameHeight, Glyph glyph) {
     cairo_t* cr = canvas.cr();
     const double w = canvas.width(), h = frameHeight;
     for (int frame = 0; frame < 3; ++frame) {
         const State s = static_cast<State>(frame);
         const double y = frame * h, push = s == State::pressed ? 0.5 : 0;
         buttonBody(cr, 0, y, w, h, s);
-        drawIcon(cr, icon, w / 2 + push, y + h / 2 + push, s);
+        glyph(cr, w / 2 + push, y + h / 2 + push, s);
     }
+}
+}  // namespace
+
+void drawIconButtonStrip(Canvas& canvas, int frameHeight, StripIcon icon) {
+    drawButtonStrip(canvas, frameHeight,
+                    [&](cairo_t* cr, double x, double y, State s) { drawIcon(cr, icon, x, y, s); });
 }
 
 void drawTextButtonStrip(Canvas& canvas, int frameHeight, const char* legend) {
-    cairo_t* cr = canvas.cr();
-    const double w = canvas.width(), h = frameHeight;
-    for (int frame = 0; frame < 3; ++frame) {
-        const State s = static_cast<State>(frame);
-        const double y = frame * h, push = s == State::pressed ? 0.5 : 0;
-        buttonBody(cr, 0, y, w, h, s);
-        text(cr, legend, w / 2 + push, y + h / 2 + push, Font{5.5, true, 0.6}, Align::center, glyphColor(s));
-    }
+    drawButtonStrip(canvas, frameHeight, [&](cairo_t* cr, double x, double y, State s) {
+        text(cr, legend, x, y, Font{5.5, true, 0.6}, Align::center, glyphColor(s));
+    });
 }
 
 }  // namespace art
