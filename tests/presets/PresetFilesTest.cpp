@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <barrier>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "plugin/ImageFormat.h"
 #include "plugin/PluginInfo.h"
@@ -403,6 +406,62 @@ TEST_F(PresetFiles, TheRememberedFolderAndNames) {
     editor->loadPreset(false);
     editor->saveBank();
     EXPECT_EQ(chooser.calls.size(), 4u + 2 * std::size(cases));
+}
+
+// A bank file loaded in the window while the host loads its chunk on another thread:
+// the store ends as one of the two, never part of each.
+TEST_F(PresetFiles, AFileLoadBesideAChunkLoadLeavesOneOfThem) {
+    for (int p = 0; p < 16; ++p) {
+        fx->setPresetNo(p);
+        fx->setPresetName(("File " + std::to_string(p)).c_str());
+        fx->setParameter(4, static_cast<float>(p) / 32.0f);
+    }
+    fx->setPresetNo(0);
+    ScriptedChooser chooser;
+    chooser.choose(file(kBank.name));
+    editor->saveBank();
+    const StoreSnapshot fromFile = snapshot(*fx);
+
+    for (int p = 0; p < 16; ++p) {
+        fx->setPresetNo(p);
+        fx->setPresetName(("Chunk " + std::to_string(p)).c_str());
+        fx->setParameter(4, 0.5f + static_cast<float>(p) / 32.0f);
+    }
+    fx->setPresetNo(0);  // a bank file ends on preset 0: so does this chunk
+    void* data = nullptr;
+    const VstInt32 size = fx->getChunk(&data, false);
+    ASSERT_GT(size, 0);
+    const std::vector<char> chunk(static_cast<char*>(data), static_cast<char*>(data) + size);
+    const StoreSnapshot fromChunk = snapshot(*fx);
+    ASSERT_FALSE(fromFile == fromChunk);
+
+    // Each round starts both loads at once and then looks at what they left.
+    constexpr int kRounds = 400;
+    for (int r = 0; r < kRounds; ++r) chooser.choose(file(kBank.name));
+    std::barrier start(2), done(2);
+    std::thread host([&] {
+        for (int r = 0; r < kRounds; ++r) {
+            std::vector<char> copy = chunk;
+            start.arrive_and_wait();
+            // Later and later in the file load, so that some rounds overlap its reading.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(r % 100);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            fx->setChunk(copy.data(), static_cast<VstInt32>(copy.size()), false);
+            done.arrive_and_wait();
+        }
+    });
+    int mixed = 0;
+    for (int r = 0; r < kRounds; ++r) {
+        start.arrive_and_wait();
+        editor->loadBank(false);
+        done.arrive_and_wait();
+        const StoreSnapshot after = snapshot(*fx);
+        if (!(after == fromFile || after == fromChunk)) ++mixed;
+    }
+    host.join();
+    EXPECT_EQ(mixed, 0) << "rounds that left a mix of the file and the chunk, of " << kRounds;
+    EXPECT_EQ(fx->getPresetNo(), 0);
 }
 
 }  // namespace
