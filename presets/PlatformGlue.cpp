@@ -15,6 +15,7 @@
 #include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/CAlertBox.h"
 #include "platform/gui/CVSTGUITimer.h"
+#include "platform/os/Files.h"
 #include "plugin/NumberFormat.h"
 
 void XPlatDisplayAlert(const char* text, CFrame* owner) { showModalAlert(owner, text ? text : ""); }
@@ -47,13 +48,6 @@ mode_t newFileMode() {
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
-void syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 GlueFile* openForReading(const char* path, long& length) {

@@ -17,6 +17,24 @@ size_t utf8Cut(const char* text, size_t length, size_t maxBytes) {
     return cut;
 }
 
+namespace {
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
+}  // namespace
+
+size_t utf8Previous(const char* text, size_t index) {
+    if (index == 0) return 0;
+    size_t i = index - 1;
+    while (i > 0 && index - i < 4 && isContinuation(text[i])) --i;
+    return i;
+}
+
+size_t utf8Next(const char* text, size_t length, size_t index) {
+    if (index >= length) return length;
+    size_t i = index + 1;
+    while (i < length && i - index < 4 && isContinuation(text[i])) ++i;
+    return i;
+}
+
 CParamDisplay::CParamDisplay(const CRect& size, CBitmap* background, int32_t style)
     : CControl(size, nullptr, 0, background), font(kNormalFontSmall), style(style) {
     defaultValue = 0;

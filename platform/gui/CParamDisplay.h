@@ -97,3 +97,7 @@ protected:
 // The longest start of `text` of at most `maxBytes` bytes that ends on a whole UTF-8
 // character (bytes that are not UTF-8 count one each).
 size_t utf8Cut(const char* text, size_t length, size_t maxBytes);
+// The start of the character before `index`, and of the one after it, in `text` of
+// `length` bytes (a byte that is not UTF-8 counts as one character).
+size_t utf8Previous(const char* text, size_t index);
+size_t utf8Next(const char* text, size_t length, size_t index);

@@ -35,14 +35,6 @@ bool isTypedCharacter(int32_t c) {
     return c >= 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0) && !(c >= 0xd800 && c < 0xe000) && c < 0x110000;
 }
 
-// The start of the code point before `index`.
-size_t previousCodePoint(const std::string& s, size_t index) {
-    if (index == 0) return 0;
-    size_t i = index - 1;
-    while (i > 0 && index - i < 4 && (static_cast<unsigned char>(s[i]) & 0xc0) == 0x80) --i;
-    return i;
-}
-
 void setPlatformKeyboardFocus(CFrame* frame, bool take) {
     if (frame && frame->getPlatformFrame()) frame->getPlatformFrame()->setKeyboardFocus(take);
 }
@@ -283,7 +275,7 @@ int32_t CTextEdit::editKey(const VstKeyCode& key, bool apply) {
             return 1;
         case VKEY_BACK:
             if (apply && !deleteSelection() && caret > 0) {
-                const size_t start = previousCodePoint(text, caret);
+                const size_t start = utf8Previous(text.data(), caret);
                 text.erase(start, caret - start);
                 caret = anchor = start;
             }

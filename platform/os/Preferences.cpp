@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/os/Files.h"
+
 namespace {
 
 // Each value file starts with one byte that says what it holds.
@@ -64,13 +66,6 @@ bool makeFolders(const std::string& folder) {
             return false;
     }
     return true;
-}
-
-void syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 void removeStaleTemporaries(const std::string& folder) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gui/CNewFileSelector.h"
+#include "platform/gui/CParamDisplay.h"
 #include "platform/gui/DesktopFileChooser.h"
 #include "platform/gui/x11/X11DialogWindow.h"
 
@@ -414,19 +415,8 @@ private:
         finish();
     }
 
-    size_t previousChar(size_t at) const {
-        if (at == 0) return 0;
-        size_t i = at - 1;
-        while (i > 0 && (static_cast<unsigned char>(name[i]) & 0xc0) == 0x80) --i;
-        return i;
-    }
-
-    size_t nextChar(size_t at) const {
-        if (at >= name.size()) return name.size();
-        size_t i = at + 1;
-        while (i < name.size() && (static_cast<unsigned char>(name[i]) & 0xc0) == 0x80) ++i;
-        return i;
-    }
+    size_t previousChar(size_t at) const { return utf8Previous(name.data(), at); }
+    size_t nextChar(size_t at) const { return utf8Next(name.data(), name.size(), at); }
 
     void editName(size_t at, size_t count, const std::string& text) {
         if (text.find('/') != std::string::npos) return;  // a name, not a path
